@@ -14,7 +14,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kv::fuzz::UseQuietUi();
   kv::GlobalState_InitialiseAll();
-  kv::GlobalState& s = kv::state();
   kv::LabelDocument doc;
   kv::LabelObject own;
   own.caption = "\xA1\xF5\xBE\xD8\xD0\xCE" "3";
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   doc.printSettings.pageHeader.headerFilePath = kv::fuzz::WriteScratch(data, size, "kvz");
   kv::PageHeader_LoadFromFile(doc);
   kv::Header_RemoveMergedObjects(doc);
-  if (!(doc.labelObjects == before) || s.printEngine.headerObjectIndex != 0) std::abort();
+  if (!(doc.labelObjects == before) || doc.mergedHeader.firstObject != 0) std::abort();
   kv::GlobalState_ReleaseAll();
   return 0;
 }

@@ -31,10 +31,11 @@ void BM_PrintLabelsToPdf(benchmark::State& bench) {
     printer.setPageSize(QPageSize(QSizeF(60, 40), QPageSize::Millimeter));
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     DeviceTarget target(printer, false);
-    state().printEngine.printerDpi = target.Dpi();
+    JobPassSettings pass;
+    pass.printerDpi = target.Dpi();
     GlobalState& s = state();
     JobLabel job = JobLabel_Of(kv::bench::BenchDoc().labelObjects, kv::bench::BenchDoc().labelPage, kv::bench::BenchDoc().printSettings, kv::bench::BenchDoc().labelFilePath);
-    JobLabel_SetPass(job, s.printEngine, s.printerResolution, s.appTitle);
+    JobLabel_SetPass(job, pass, kv::bench::BenchDoc(), s.printerResolution, s.appTitle);
     LabelContext label;
     label.job = &job;
     label.target = &target;

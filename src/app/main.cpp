@@ -55,7 +55,7 @@ void ChoosePlatform() {
   if ((!display || !*display) && (!wayland || !*wayland)) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }
 
-void Message(const char* utf8) { kv::Ui_MessageBox(kv::Tr(utf8), kv::state().appTitle, kv::kMbOk | kv::kMbIconWarning); }
+void Message(const char* utf8) { kv::Ui_MessageBox(kv::Tr(utf8), kv::kMbOk | kv::kMbIconWarning); }
 
 QPixmap SplashPicture() {
   QPixmap picture(558, 368);

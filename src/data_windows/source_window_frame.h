@@ -33,7 +33,7 @@
 
 namespace kv::source_ui {
 
-inline void Message(const Text& text, int icon) { Ui_MessageBox(text, state().appTitle, kMbOk | icon); }
+inline void Message(const Text& text, int icon) { Ui_MessageBox(text, kMbOk | icon); }
 
 // A double click in the file box runs the browse button.
 class FileBox : public QLineEdit {

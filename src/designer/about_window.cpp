@@ -23,7 +23,7 @@ namespace kv {
 
 namespace {
 
-void Message(const Text& text, std::int32_t icon) { Ui_MessageBox(text, state().appTitle, kMbOk | icon); }
+void Message(const Text& text, std::int32_t icon) { Ui_MessageBox(text, kMbOk | icon); }
 
 // A link label for an address of the settings; nothing when it is empty.
 QLabel* Link(const char* name, const std::string& address, bool mail, QWidget* parent) {

@@ -22,7 +22,7 @@ namespace kv {
 
 namespace {
 
-void Stop(const char* utf8) { Ui_MessageBox(Tr(utf8), state().appTitle, kMbOk | kMbIconError); }
+void Stop(const char* utf8) { Ui_MessageBox(Tr(utf8), kMbOk | kMbIconError); }
 
 // The box's text as bytes; the box is emptied.
 std::string TakeText(QLineEdit* box) {
@@ -97,7 +97,7 @@ class PasswordWindow : public QDialog {
     }
     Settings_Set("Password", "P", prompt_->isChecked() && !cleared_ ? "1" : "0");
     accept();
-    Ui_MessageBox(Tr("密码设置成功！"), state().appTitle, kMbOk | kMbIconInformation);
+    Ui_MessageBox(Tr("密码设置成功！"), kMbOk | kMbIconInformation);
   }
 
   QLineEdit* old_;

@@ -155,7 +155,10 @@ void OpenPrintSettings(LabelDocument& doc, QWidget* owner, QWidget* canvas) {
   if (!doc.labelOpen) return;
   const QWidget* typing = owner->findChild<QWidget*>(QStringLiteral("文字编辑框"));
   if (typing && typing->isVisible()) return;
-  PrintSettingsWindow_Show(doc, owner, OpenLabelJob(doc));
+  // The command owns the run the window and what it starts work on.
+  PrintRun run;
+  const PrintJob job = OpenLabelJob(doc);
+  PrintSettingsWindow_Show(run, doc, owner, job);
   LabelEditor::SyncLayerCombo(doc);  // the pages show what the print settings changed (the print driver)
   Focus_GiveUnlessMoving(canvas);
 }
@@ -163,7 +166,7 @@ void OpenPrintSettings(LabelDocument& doc, QWidget* owner, QWidget* canvas) {
 void Print_LabelFeed(LabelDocument& doc) {
   const std::string printer = Printer_DefaultName();
   if (printer.empty() || printer == kPdfFilePrinterName) {
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("没有找到打印机！")), state().appTitle, kMbOk | kMbIconError);
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("没有找到打印机！")), kMbOk | kMbIconError);
     return;
   }
   QtPrintJobDevice job(doc, printer, std::string(), "Korvant");
@@ -175,7 +178,7 @@ void Print_LabelFeed(LabelDocument& doc) {
   if (!job.Start(args)) return;
   job.BeginDrawing();
   if (!job.End() && !job.FailureMessage().empty())
-    Ui_MessageBox(job.FailureMessage(), state().appTitle, kMbOk | kMbIconError);
+    Ui_MessageBox(job.FailureMessage(), kMbOk | kMbIconError);
 }
 
 // The canvas menus' editing entries run the main window's edit commands.
@@ -627,12 +630,14 @@ void MainWindow::BuildMenus() {
 // directly.
 static void InstallPrintWindowHooks(LabelDocument& doc, QWidget* window) {
   PrintLaunchWindows& launch = PrintLaunch_Windows();
-  launch.preview = [window, &doc](const PrintJob& job) { PrintPreview_Open(doc, window, job); };
-  launch.pageRange = [window, &doc](const PrintJob& job) {
-    PageRangeWindow range(doc, job, 0, window);
+  launch.preview = [window, &doc](PrintRun& run, const PrintJob& job) { PrintPreview_Open(run, doc, window, job); };
+  launch.pageRange = [window, &doc](PrintRun& run, const PrintJob& job) {
+    PageRangeWindow range(run, doc, job, 0, window);
     range.exec();
   };
-  launch.printSettings = [window, &doc](const PrintJob& job) { PrintSettingsWindow_Show(doc, window, job); };
+  launch.printSettings = [window, &doc](PrintRun& run, const PrintJob& job) {
+    PrintSettingsWindow_Show(run, doc, window, job);
+  };
   launch.mergePageHeader = [&doc] { PageHeader_LoadFromFile(doc); };
   Preview_Hooks().resetConnections = [&doc] { PrintData_ResetConnections(doc); };
   PrintSettingsWindow_Hooks().prepareJob = [&doc] {
@@ -736,7 +741,6 @@ void MainWindow::InstallHooks() {
 }
 
 void MainWindow::LayerCombo_OnSelect(int index) {
-  GlobalState& s = state();
   if (Locked()) {
     layerBox_->setCurrentIndex(-1);
     return;
@@ -957,10 +961,12 @@ void MainWindow::ApplyRulerMarkerColour(Colour c) {
 void MainWindow::PrintCommand(int mode) {
   if (!document_.labelOpen || canvasHost_->ParagraphEditorVisible()) return;
   const PrintJob job = OpenLabelJob(document_);
+  // The command owns the job's run; the windows it opens work on it.
+  PrintRun run;
   switch (mode) {
-    case 0: Print_Launch(document_, job, 0, 0); break;
-    case 1: Print_Launch(document_, job, 1, 1); break;
-    default: Print_Launch(document_, job, 1, 0); break;
+    case 0: Print_Launch(run, document_, job, 0, 0); break;
+    case 1: Print_Launch(run, document_, job, 1, 1); break;
+    default: Print_Launch(run, document_, job, 1, 0); break;
   }
 }
 
@@ -993,7 +999,7 @@ void MainWindow::Login_CheckAtStart() {
     case LoginStore::kUnreadable:
       Login_LockUi();
       loginAction_->setEnabled(true);
-      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("登录密码文件无法读取，设计器保持锁定。")), state().appTitle,
+      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("登录密码文件无法读取，设计器保持锁定。")),
                     kMbOk | kMbIconError);
       break;
     default: loginAction_->setEnabled(false); break;

@@ -81,16 +81,15 @@ bool UpdateCheck_HasAddress() { return !Settings_Get("Update", "url", "").empty(
 
 void UpdateCheck_Run(QWidget* owner) {
   const std::string url = Settings_Get("Update", "url", "");
-  const Text& title = state().appTitle;
   if (url.empty()) {
-    Ui_MessageBox(Tr("没有设置新版本检查地址（Ksystem.ini 的 [Update] url），检查新版本未开启。"), title,
+    Ui_MessageBox(Tr("没有设置新版本检查地址（Ksystem.ini 的 [Update] url），检查新版本未开启。"),
                   kMbOk | kMbIconInformation);
     return;
   }
   std::string text;
   switch (UpdateCheck_FetchVersionText(url, text)) {
     case VersionFetch::kUnreachable:
-      Ui_MessageBox(Tr("无法连接网络，请检查网络是否正常连接！"), title, kMbOk | kMbIconError);
+      Ui_MessageBox(Tr("无法连接网络，请检查网络是否正常连接！"), kMbOk | kMbIconError);
       return;
     case VersionFetch::kFetched:
       if (UpdateCheck_IsNewer(text)) {
@@ -100,7 +99,7 @@ void UpdateCheck_Run(QWidget* owner) {
       break;
     default: break;
   }
-  Ui_MessageBox(Tr("您使用的已经是最新版本！"), title, kMbOk | kMbIconInformation);
+  Ui_MessageBox(Tr("您使用的已经是最新版本！"), kMbOk | kMbIconInformation);
 }
 
 }  // namespace kv

@@ -68,7 +68,7 @@ int CorrectCheckDigits(LabelDocument& doc, bool& stopped) {
     if (at < full.size() && full[at] == rule.digit) continue;
     const Text question = Tr("条码") + Tr("“") + full + Tr("”") + Tr("校验码不正确，应该等于") + Text(1, rule.digit) +
                           Tr("，请问是否修正？");
-    if (Ui_MessageBox(question, s.appTitle, kMbYesNo | kMbIconQuestion) != kIdYes) {
+    if (Ui_MessageBox(question, kMbYesNo | kMbIconQuestion) != kIdYes) {
       stopped = true;
       break;
     }
@@ -103,7 +103,7 @@ void BarcodeCheck_VerifyAll(LabelDocument& doc) {
   bool stopped = false;
   // Corrections made before a No are kept and recorded like those of a whole run.
   if (!EditStep_Label(doc, [&] { return CorrectCheckDigits(doc, stopped) > 0; }) && !stopped)
-    Ui_MessageBox(Tr("没有发现错误！"), state().appTitle, kMbOk | kMbIconInformation);
+    Ui_MessageBox(Tr("没有发现错误！"), kMbOk | kMbIconInformation);
 }
 
 }  // namespace kv

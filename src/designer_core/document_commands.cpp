@@ -29,7 +29,7 @@ namespace kv {
 
 namespace {
 
-void ShowStop(const char* utf8) { Ui_MessageBox(Tr(utf8), state().appTitle, kMbOk | kMbIconError); }
+void ShowStop(const char* utf8) { Ui_MessageBox(Tr(utf8), kMbOk | kMbIconError); }
 
 // The label files themselves.
 class StoreStorage : public LabelStorage {
@@ -87,7 +87,6 @@ std::string SaveTarget(LabelDocument& doc, bool& chosen) {
 
 // The steps after a successful load.
 void AfterLoad(LabelDocument& doc, const std::string& path, bool addRecent) {
-  GlobalState& s = state();
   doc.labelFilePath = path;
   doc.labelOpen = true;
   LabelStore_AfterOpen(doc, path);
@@ -95,7 +94,7 @@ void AfterLoad(LabelDocument& doc, const std::string& path, bool addRecent) {
   PrintRes_ApplyPrinter(doc, 3);
   LabelStore_RefreshDesigner(doc, 1);
   // The picture pool rebuilt from the label's pictures; its folder resolves linked ones.
-  Picture_PoolEmbedded(doc.labelObjects, s.picturePool, Path_Directory(path, 1));
+  Picture_PoolEmbedded(doc.labelObjects, doc.undo.picturePool, Path_Directory(path, 1));
   // The loaded label is the whole history, unmodified.
   UndoHistory::ResetHistoryClean(doc);
   if (addRecent) RecentFiles_Add(path);
@@ -109,7 +108,6 @@ int LoadAndShow(LabelDocument& doc, std::string path, bool addRecent) {
   // Every open starts without guide lines and without a grab: a file of a
   // version without guide lines must not keep the previous label's. A
   // refused file leaves the open label's lines as they were.
-  GlobalState& s = state();
   List<GuideLine> previous = std::move(doc.guideLines);
   doc.guideLines.Clear();
   if (!Document_Storage().Load(doc, path, protectedFlag, 0)) {
@@ -139,9 +137,8 @@ std::string Document_CaptionText(LabelDocument& doc) {
 }
 
 int Document_AskToSave(LabelDocument& doc) {
-  GlobalState& s = state();
   if (!doc.labelModified || Locked()) return 1;
-  int answer = Ui_MessageBox(Tr("当前标签已经被修改，请问是否保存？"), s.appTitle, kMbYesNoCancel | kMbIconQuestion);
+  int answer = Ui_MessageBox(Tr("当前标签已经被修改，请问是否保存？"), kMbYesNoCancel | kMbIconQuestion);
   if (answer == kIdNo) return 1;
   if (answer != kIdYes) return 0;
   bool chosen = false;
@@ -301,7 +298,7 @@ void Document_OpenRecent(LabelDocument& doc, int n) {
   if (path == doc.labelFilePath) return;
   if (!File_Exists(path)) {
     Text message = Tr("打开标签") + Tr("“") + Text_Utf8ToGbk(path) + Tr("”") + Tr("失败！");
-    Ui_MessageBox(message, s.appTitle, kMbOk | kMbIconError);
+    Ui_MessageBox(message, kMbOk | kMbIconError);
     s.recentFiles.Remove(n);
     RecentFiles_Save();
     RecentFiles_Load();
@@ -334,7 +331,6 @@ void App_Exit(LabelDocument& doc) {
 }
 
 void Document_StartFromTemplate(LabelDocument& doc, StoredLabel&& stored, const std::string& templatePath) {
-  GlobalState& s = state();
   StoredLabel_DropEchoAliases(stored);
   StoredLabel_Into(std::move(stored), doc);
   doc.grabbedGuide = 0;
@@ -344,7 +340,7 @@ void Document_StartFromTemplate(LabelDocument& doc, StoredLabel&& stored, const 
   PrintRes_ApplyPrinter(doc, 3);
   LabelStore_RefreshDesigner(doc, 1);
   // Linked pictures resolve against the template's folder, as in its preview.
-  Picture_PoolEmbedded(doc.labelObjects, s.picturePool, Path_Directory(templatePath, 1));
+  Picture_PoolEmbedded(doc.labelObjects, doc.undo.picturePool, Path_Directory(templatePath, 1));
   UndoHistory::ResetHistoryClean(doc);
   FocusCanvas();
   LabelStore_ShowLabelTip(doc);

@@ -309,7 +309,7 @@ void View_ActualSize(LabelDocument& doc) { PageView::ZoomActualSize(doc); }
 bool ZoomBox_Apply(LabelDocument& doc, const std::string& text) {
   const double v = Number_ReadTyped(text);
   if (std::fabs(v) <= kEpsilon || v - 10 < -kEpsilon || v / 100 - kZoomMax > kEpsilon) {
-    Ui_MessageBox(Lang_Translate(Gbk("无效显示比例，请重新输入！")), state().appTitle, kMbIconWarning);
+    Ui_MessageBox(Lang_Translate(Gbk("无效显示比例，请重新输入！")), kMbIconWarning);
     PageView_Window().RulersChanged(ZoomBox_Text(doc));  // the box shows the zoom in force again
     return false;
   }

@@ -44,7 +44,7 @@ bool Write(const std::vector<IniEntry>& entries) {
   if (Ini_WriteStrings(Paths_SettingsFile(), entries)) return true;
   if (!told) {
     told = true;
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("设置文件无法写入，设置只在本次运行中有效。")), state().appTitle,
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("设置文件无法写入，设置只在本次运行中有效。")),
                   kMbOk | kMbIconWarning);
   }
   return false;

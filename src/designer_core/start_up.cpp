@@ -165,7 +165,7 @@ bool MainWindow_OnCanClose(LabelDocument& doc) {
 int App_OnRuntimeError(LabelDocument& doc, const std::string& /*errorText, not shown*/) {
   Text text = Lang_Translate(Text_Utf8ToGbk("程序异常错误，请及时联系我们！")) +
               Lang_Translate(Text_Utf8ToGbk("您是否保存之前的操作？"));
-  if (Ui_MessageBox(text, state().appTitle, kMbYesNo | kMbIconError) == kIdYes) Document_Save(doc);
+  if (Ui_MessageBox(text, kMbYesNo | kMbIconError) == kIdYes) Document_Save(doc);
   return 1;
 }
 

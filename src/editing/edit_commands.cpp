@@ -145,7 +145,7 @@ void Edit_ClearClipboard(LabelDocument& doc) {
   const bool modified = doc.labelModified;
   UndoHistory::ResetHistory(doc);
   doc.labelModified = modified;
-  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("清空剪贴板完毕！")), s.appTitle, kMbOk | kMbIconInformation);
+  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("清空剪贴板完毕！")), kMbOk | kMbIconInformation);
 }
 
 void Edit_Undo(LabelDocument& doc) {

@@ -190,7 +190,7 @@ int UnlockSelection(LabelDocument& doc) {
         Text typed;
         if (!AskPassword("请输入解锁密码：", typed)) return false;
         if (!Password_Matches(o.lockPassword, typed)) {
-          Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("密码输入错误！")), state().appTitle, kMbOk | kMbIconError);
+          Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("密码输入错误！")), kMbOk | kMbIconError);
           return false;
         }
         o.lockPassword.clear();

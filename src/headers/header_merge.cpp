@@ -8,7 +8,6 @@
 #include <string>
 
 #include "model/data_links.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"
 #include "model/translation.h"
@@ -52,11 +51,11 @@ std::int32_t PageHeader_CaptionNumber(const Text& caption, const Text& symbol) {
   return Clamp32(Number_ReadTyped(rest));
 }
 
-void PageHeader_NormaliseObjects() {
-  GlobalState& s = state();
+void PageHeader_NormaliseObjects(LabelDocument& doc) {
+  MergedHeader& header = doc.mergedHeader;
   bool any = false;
   float left = 0, top = 0, right = 0, bottom = 0;
-  for (const LabelObject& o : s.headerObjects) {
+  for (const LabelObject& o : header.objects) {
     if (o.body.kind == kKindDataSource) continue;
     const LabelPoint* p1 = o.body.points.At(1);
     const LabelPoint* p2 = o.body.points.At(2);
@@ -72,9 +71,9 @@ void PageHeader_NormaliseObjects() {
     }
   }
   if (!any) return;
-  s.printEngine.headerLabelWidth = right - left;
-  s.printEngine.headerLabelHeight = bottom - top;
-  for (LabelObject& o : s.headerObjects) {
+  header.labelWidth = right - left;
+  header.labelHeight = bottom - top;
+  for (LabelObject& o : header.objects) {
     LabelObjectBody& b = o.body;
     // A curve or polygon moves by its point list; its two defining points stay.
     if (b.kind == kKindCurve) Move(b.curve().points, -left, -top);
@@ -84,7 +83,6 @@ void PageHeader_NormaliseObjects() {
 }
 
 void PageHeader_RenumberObjects(LabelDocument& doc) {
-  GlobalState& s = state();
   std::int64_t highest[15] = {};
   for (const LabelObject& o : doc.labelObjects) {
     const int k = o.body.kind;
@@ -92,7 +90,7 @@ void PageHeader_RenumberObjects(LabelDocument& doc) {
     highest[k] = std::max<std::int64_t>(highest[k], PageHeader_CaptionNumber(o.caption, Symbol(k)));
   }
   const Text sourceSymbol = Symbol(kKindDataSource);
-  for (LabelObject& o : s.headerObjects) {
+  for (LabelObject& o : doc.mergedHeader.objects) {
     const int k = o.body.kind;
     if (k >= 1 && k <= 14) {
       const Text symbol = Symbol(k);
@@ -107,15 +105,14 @@ void PageHeader_RenumberObjects(LabelDocument& doc) {
 }
 
 void PageHeader_MergeObjects(LabelDocument& doc) {
-  GlobalState& s = state();
-  s.printEngine.headerObjectIndex = doc.labelObjects.Count() + 1;
-  for (const LabelObject& o : s.headerObjects) doc.labelObjects.Append(o);
+  MergedHeader& header = doc.mergedHeader;
+  header.firstObject = doc.labelObjects.Count() + 1;
+  for (const LabelObject& o : header.objects) doc.labelObjects.Append(o);
 }
 
 int Header_RemoveMergedObjects(LabelDocument& doc) {
-  GlobalState& s = state();
-  const int first = s.printEngine.headerObjectIndex;
-  s.printEngine.headerObjectIndex = 0;
+  const int first = doc.mergedHeader.firstObject;
+  doc.mergedHeader.firstObject = 0;
   if (first <= 0) return 0;
   // Everything from the first merged object on is the header's: the list is
   // not edited while merged, so this is exactly the appended set.
@@ -126,18 +123,5 @@ int Header_RemoveMergedObjects(LabelDocument& doc) {
   }
   return removed;
 }
-
-float PageHeader_LabelWidth() { return state().printEngine.headerLabelWidth; }
-float PageHeader_LabelHeight() { return state().printEngine.headerLabelHeight; }
-
-namespace PrintEngine {
-
-void ResetJobState(LabelDocument& doc) {
-  state().printEngine.pictureErrorShown = false;
-  // Merged header objects never outlive a job, so they cannot be saved.
-  Header_RemoveMergedObjects(doc);
-}
-
-}  // namespace PrintEngine
 
 }  // namespace kv

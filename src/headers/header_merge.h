@@ -1,8 +1,8 @@
 // The page-header label of another label file inside one output job: its
-// objects (state().headerObjects, read by PageHeader_ReadLabelFile) are moved
-// to the origin, given captions and data source names above the label's own,
-// and appended to labelObjects behind the label's objects for the length of
-// the job; state().printEngine.headerObjectIndex tells where they begin.
+// objects (the document's mergedHeader, read by PageHeader_ReadLabelFile) are
+// moved to the origin, given captions and data source names above the label's
+// own, and appended to labelObjects behind the label's objects for the length
+// of the job; mergedHeader.firstObject tells where they begin.
 // Removing them again restores the object list exactly.
 #pragma once
 
@@ -16,7 +16,7 @@ namespace kv {
 // Sets the header label's box size and moves the header objects so that the
 // box starts at (0, 0); data sources stay out of the box but move with it.
 // Nothing changes when there is no object other than data sources.
-void PageHeader_NormaliseObjects();
+void PageHeader_NormaliseObjects(LabelDocument& doc);
 // New captions, aliases and data source references, numbered above the
 // label's own of each kind.
 void PageHeader_RenumberObjects(LabelDocument& doc);
@@ -25,18 +25,6 @@ void PageHeader_MergeObjects(LabelDocument& doc);
 // Removes the merged copies whenever any are merged, whatever the page-header
 // settings say now; returns how many were removed.
 int Header_RemoveMergedObjects(LabelDocument& doc);
-
-namespace PrintEngine {
-// Resets what the output keeps for one job: the missing-picture flag and the
-// page-header objects merged from another label file (the job closes its
-// data connections itself, PrintJob_ResetJob).
-void ResetJobState(LabelDocument& doc);
-}  // namespace PrintEngine
-
-// Width and height of the header label's box (0.01 mm) from the last
-// normalisation that found one.
-float PageHeader_LabelWidth();
-float PageHeader_LabelHeight();
 
 // The number after the (translated) kind symbol of a caption: the symbol's
 // first occurrence removed, the rest read as a leading decimal number and

@@ -22,7 +22,7 @@ namespace kv {
 namespace {
 
 void Refuse(const char* utf8) {
-  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | kMbIconError);
+  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(utf8)), kMbOk | kMbIconError);
 }
 
 constexpr const char* kHeaderOpenFailed = "页眉文件打开失败！";
@@ -40,7 +40,7 @@ int ReadFile(LabelDocument& doc, const Text& storedPath) {
   rules.dropEchoAliases = true;
   std::int64_t bodyEnd = 0;
   if (LabelFile_Open(buffer, stored, rules, bodyEnd) != LabelOpenResult::kRead) return 0;
-  state().headerObjects = std::move(stored.objects);
+  doc.mergedHeader.objects = std::move(stored.objects);
   return 1;
 }
 
@@ -63,16 +63,15 @@ int PageHeader_ReadLabelFile(LabelDocument& doc, const Text& storedPath) {
 }
 
 void PageHeader_LoadFromFile(LabelDocument& doc) {
-  GlobalState& s = state();
   const PrintSettings& p = doc.printSettings;
   if (p.pageHeaderOn != 1 || p.pageHeader.source != kHeaderFromLabelFile) return;
   if (PageHeader_ReadLabelFile(doc, p.pageHeader.headerFilePath)) {
-    PageHeader_NormaliseObjects();
+    PageHeader_NormaliseObjects(doc);
     PageHeader_RenumberObjects(doc);
     PageHeader_MergeObjects(doc);
   } else {
     // Nothing of an earlier header is merged in place of the unreadable one.
-    s.printEngine.headerObjectIndex = doc.labelObjects.Count() + 1;
+    doc.mergedHeader.firstObject = doc.labelObjects.Count() + 1;
   }
 }
 

@@ -71,7 +71,7 @@ void ContentText(LabelObjectBody& body) {
   }
 }
 
-void ContentPicture(LabelObjectBody& body, const std::string& path) {
+void ContentPicture(LabelDocument& doc, LabelObjectBody& body, const std::string& path) {
   GlobalState& s = state();
   PictureSettings& record = s.newObjectDefaults.picture;
   std::int32_t w = 0, h = 0;
@@ -92,7 +92,7 @@ void ContentPicture(LabelObjectBody& body, const std::string& path) {
   }
   body.kind = kKindPicture;
   body.picture() = record;
-  s.picturePool.Append(record.pictureBytes);
+  doc.undo.picturePool.Append(record.pictureBytes);
 }
 
 void Content2D(LabelDocument& doc, LabelObjectBody& body) {
@@ -198,7 +198,7 @@ void CreateObject(LabelDocument& doc, int keyState, const LabelPoint& givenSize,
     case kKindTable: body.kind = kKindTable; break;
     case kKindParagraph: ContentParagraph(doc, body); break;
     case kKindText: ContentText(body); break;
-    case kKindPicture: ContentPicture(body, st.pictureFile); break;
+    case kKindPicture: ContentPicture(doc, body, st.pictureFile); break;
     case kKindBarcode2D: Content2D(doc, body); break;
     case kKindBarcode: ContentBarcode(doc, body); break;
     case kKindDataSource: body.kind = kKindDataSource; body.dataSource() = s.dataSourceWorkingCopy; break;

@@ -30,13 +30,8 @@ void GlobalState_Initialise() {
 
 void GlobalState_InitialiseMore() {
   GlobalState& s = state();
-  s.matchedFont = MatchedFont{};
-  s.handleBoxes.Clear();
   s.rubberBandStart = LabelPoint{};
   s.rubberBandEnd = LabelPoint{};
-  s.printInputPrompts.Clear();
-  s.printInputMaxLengths.Clear();
-  s.printValues.Clear();
 }
 
 void GlobalState_InitialiseAll() {
@@ -54,12 +49,9 @@ void GlobalState_Release() {
   Record_Release(s.appTitle);
   Record_Release(s.terms);
   Record_Release(s.termReplacements);
-  Record_Release(s.picturePool);
   Record_Release(s.recentFiles);
   Record_Release(s.guideLineInProgress);
   Record_Release(s.pageView);
-  Record_Release(s.printEngine);
-  Record_Release(s.headerObjects);
   Record_Release(s.dataSourceWorkingCopy);
   Record_Release(s.polygonDraft);
   Record_Release(s.curveDraft);
@@ -71,13 +63,7 @@ void GlobalState_Release() {
 }
 
 void GlobalState_ReleaseMore() {
-  if (!g_state) return;
-  GlobalState& s = *g_state;
-  Record_Release(s.matchedFont);
-  Record_Release(s.handleBoxes);
-  Record_Release(s.printInputPrompts);
-  Record_Release(s.printInputMaxLengths);
-  Record_Release(s.printValues);
+  // The second step's records (the rubber band) hold nothing to release.
 }
 
 void GlobalState_ReleaseAll() {
@@ -85,8 +71,6 @@ void GlobalState_ReleaseAll() {
   GlobalState_ReleaseMore();
   g_state.reset();
 }
-
-int Header_ObjectIndex() { return state().printEngine.headerObjectIndex; }
 
 DesignView DesignView_Of(LabelDocument& doc) {
   const GlobalState& s = state();

@@ -1,8 +1,8 @@
-// Everything that lives for the whole run: the label's objects and
-// selection, the label's records, the defaults of new objects, the drawing
-// tools' working records, the lists windows fill later, and the state of the
-// single instances (editor, store, barcode service, page view, print engine,
-// tooltips). GlobalState_InitialiseAll makes it, empty, before the first
+// Everything that lives for the whole run of the program: the defaults of
+// new objects, the drawing tools' working records, the lists windows fill
+// later, and the state of the single instances (editor, store, page view,
+// tooltips). The label is its LabelDocument and a print job its PrintRun,
+// both handed down by their owners. GlobalState_InitialiseAll makes it, empty, before the first
 // window opens; GlobalState_ReleaseAll releases it in the order of making.
 // The behaviour of the instances lives in their own folders and works on
 // the state kept here.
@@ -68,64 +68,6 @@ struct PageViewState {
 };
 
 
-struct PrintEngineState {
-  // A label's target, cell, record, values and its page's marks travel with
-  // the label (output/label_context.h); what is here lives for the job.
-  std::int32_t printerDpi = 0;  // resolution the pixel driver converts with; 0: printerResolution
-
-  // Cell marks of the job (the first that is on wins, in this order).
-  bool printBorder = false;
-  bool printCutLines = false;
-  bool printCutPoints = false;
-
-  bool pictureErrorShown = false;  // the missing-picture message was shown in this job
-  Text supervisionAiText;          // text of the barcode page's 监管码AI值 box
-
-  // Index of the first page-header object merged at the end of labelObjects
-  // from another label file; 0 when none is merged.
-  std::int32_t headerObjectIndex = 0;
-  // Box of the merged header label (0.01 mm), from the last normalisation that found one.
-  float headerLabelWidth = 0;
-  float headerLabelHeight = 0;
-
-  // Job parameters (PrintEngine::SetParams; the three cell marks above).
-  // Paper sizes in 0.1 mm, gaps and margins in mm, the four corrections in
-  // 0.01 mm.
-  std::int32_t orientation = 0;
-  std::int32_t quantity = 0;
-  float paperWidth = 0;
-  float paperHeight = 0;
-  float horizontalGap = 0;
-  float verticalGap = 0;
-  float topMargin = 0;
-  float leftMargin = 0;
-  std::int32_t startPosition = 0;
-  std::int32_t arrangement = 0;  // 0 across, 1 down
-  bool mirror = false;
-  float horizontalCorrection = 0;
-  float verticalCorrection = 0;
-  float horizontalGapCorrection = 0;
-  float verticalGapCorrection = 0;
-
-  // Layout (PrintEngine::ComputeLayout).
-  std::int32_t columns = 0;
-  std::int32_t rows = 0;
-  std::int32_t pages = 0;
-
-  // Job run.
-  bool printCancelRequested = false;  // set by the progress window's stop button
-  bool jobRunning = false;            // a job loop is on the stack
-  std::int32_t printerNominalDpi = 0; // nominal resolution of the job's printer
-  bool settingsWindowOpen = false;       // 打印设置 is open: its total stands for the field sum
-  std::int32_t settingsWindowTotal = 0;
-
-  // Values typed at print time (输入打印).
-  bool inputShowAgain = false;
-  bool inputClearAfterPrint = false;
-  bool inputCancelled = false;
-  std::int32_t inputCopies = 1;
-};
-
 // LOGFONT-shaped record in which font matching keeps the font found for a face.
 struct MatchedFont {
   std::array<std::int32_t, 13> values{};  // indexed by LogFontField
@@ -174,7 +116,6 @@ struct GlobalState {
   std::int32_t currentTool = 0;
   bool pointerAfterDrawing = false;
   std::int32_t printerResolution = 0;  // DPI of the printer found at start-up
-  std::int32_t jobPrinterDpi = 0;      // nominal DPI of the running job's printer
   bool showBoundFieldNames = false;    // Ksystem.ini [dbshow] Default: show bound field names in the designer
   // Further start-up settings of Ksystem.ini, read by MainWindow_InitGlobals.
   bool clearClipboardOnNew = false;     // [Clipboard] Default: a new or closed label empties the clipboard
@@ -192,12 +133,9 @@ struct GlobalState {
   // (the property applier holds nothing)
   List<Text> terms;  // term table: terms and their replacements
   List<Text> termReplacements;
-  List<SharedBytes> picturePool;
   List<Text> recentFiles;
   GuideLine guideLineInProgress;
   PageViewState pageView;
-  PrintEngineState printEngine;
-  List<LabelObject> headerObjects;
   DataSourceSettings dataSourceWorkingCopy;
   LabelPoint mousePoint;
   LabelPoint pressPoint;
@@ -211,13 +149,8 @@ struct GlobalState {
   List<MatchedFont> installedFonts;  // one record per installed family, in enumeration order
 
   // Made by the second start-up step.
-  MatchedFont matchedFont;
-  List<std::array<float, 4>> handleBoxes;
   LabelPoint rubberBandStart;
   LabelPoint rubberBandEnd;
-  List<Text> printInputPrompts;
-  List<std::int32_t> printInputMaxLengths;
-  List<Text> printValues;
 
   // Application services: the layer list shown by 图层组合框, the design
   // canvas's cursor and the undo/redo button looks (the calls these make
@@ -245,10 +178,6 @@ void GlobalState_InitialiseAll();
 void GlobalState_Release();
 void GlobalState_ReleaseMore();
 void GlobalState_ReleaseAll();
-
-
-// The first page-header object merged from another label file, 0 for none.
-int Header_ObjectIndex();
 
 // The document as the designer shows it, with the designer's guide-line
 // pen, the label's place in the workspace and the field-name setting.

@@ -1,6 +1,5 @@
 #include "model/job_label.h"
 
-#include "model/global_state.h"
 #include "platform/paths.h"
 
 namespace kv {
@@ -12,15 +11,16 @@ JobLabel JobLabel_Of(List<LabelObject>& objects, const LabelPage& page, const Pr
   return job;
 }
 
-void JobLabel_SetPass(JobLabel& job, PrintEngineState& engine, int printerResolution, const Text& messageTitle) {
-  job.headerObjectIndex = engine.headerObjectIndex;
-  job.supervisionAiText = engine.supervisionAiText;
-  job.printBorder = engine.printBorder;
-  job.printCutLines = engine.printCutLines;
-  job.printCutPoints = engine.printCutPoints;
-  job.printerDpi = engine.printerDpi > 0 ? engine.printerDpi : printerResolution;
-  job.pictureErrorShown = &engine.pictureErrorShown;
-  job.messageTitle = messageTitle;
+void JobLabel_SetPass(JobLabel& label, JobPassSettings& pass, const LabelDocument& doc, int printerResolution,
+                      const Text& messageTitle) {
+  label.headerObjectIndex = doc.mergedHeader.firstObject;
+  label.supervisionAiText = pass.supervisionAiText;
+  label.printBorder = pass.printBorder;
+  label.printCutLines = pass.printCutLines;
+  label.printCutPoints = pass.printCutPoints;
+  label.printerDpi = pass.printerDpi > 0 ? pass.printerDpi : doc.printerDpi > 0 ? doc.printerDpi : printerResolution;
+  label.pictureErrorShown = &pass.pictureErrorShown;
+  label.messageTitle = messageTitle;
 }
 
 }  // namespace kv

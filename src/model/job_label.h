@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "model/label_document.h"
 #include "model/label_object.h"
 #include "model/label_page.h"
 #include "model/list.h"
 #include "model/print_settings.h"
 
 namespace kv {
-
-struct PrintEngineState;
 
 // Where a bound object's value comes from, found once for a job by the data
 // layer: the source's name, the source object (0: none of that name), the
@@ -59,15 +58,32 @@ struct JobLabel {
   LabelObject* Object(int index) const { return objects.At(index); }
 };
 
+// What a print run sets for the labels of every pass of its job (one lives
+// in each PrintRun, printjob/print_run.h).
+struct JobPassSettings {
+  // The cell mark of the job (the first that is on wins, in this order).
+  bool printBorder = false;
+  bool printCutLines = false;
+  bool printCutPoints = false;
+  // The resolution the labels convert with in place of the label's (the
+  // picture export's); 0: the label's (LabelDocument::printerDpi).
+  int printerDpi = 0;
+  bool pictureErrorShown = false;  // the missing-picture message was shown in this job
+  Text supervisionAiText;          // the AI a 20-digit supervision code gets in front
+};
+
 // The label of a job as its owner hands it over: its records and the folder
-// of its file (labelPath, UTF-8; empty for a label never saved). The engine
-// sets the rest for each pass of the job.
+// of its file (labelPath, UTF-8; empty for a label never saved). The print
+// run sets the rest for each pass of the job (JobLabel_SetPass).
 JobLabel JobLabel_Of(List<LabelObject>& objects, const LabelPage& page, const PrintSettings& settings,
                      const std::string& labelPath);
-// What the print engine set for the labels of one pass of a job into its
-// label: the header object, the supervision AI, the cell mark, the
-// resolution (the engine's, else the printer's), where the missing-picture
-// message is noted, and the message title.
-void JobLabel_SetPass(JobLabel& job, PrintEngineState& engine, int printerResolution, const Text& messageTitle);
+
+// What the run set for the labels of one pass into the job's label: the
+// document's merged header object, the supervision AI, the cell mark, the
+// resolution (the pass's, else the label's, else printerResolution, the
+// printer's found at start-up), where the missing-picture message is noted,
+// and the message title.
+void JobLabel_SetPass(JobLabel& label, JobPassSettings& pass, const LabelDocument& doc, int printerResolution,
+                      const Text& messageTitle);
 
 }  // namespace kv

@@ -1,6 +1,7 @@
 // The open label as the designer edits it: its objects, the current and the
 // selected ones, page, print settings, guide lines, file information and
-// path, zoom, modified flag and undo history. One object of it lives as long
+// path, zoom, modified flag, undo history and the page-header objects
+// merged for a job. One object of it lives as long
 // as the designer (or a print run) and is handed by reference to what works
 // on the label.
 #pragma once
@@ -26,6 +27,21 @@ struct UndoRecords {
   // Snapshot 1 is the document as last opened, saved or made (not a state
   // left after the oldest snapshots were dropped at the limit).
   bool firstSnapshotSaved = false;
+  // The pictures the snapshots refer to by number, so a snapshot holds each
+  // embedded picture once.
+  List<SharedBytes> picturePool;
+};
+
+// The page-header label of another label file inside one output job: its
+// objects as read (headers/), and where their merged copies begin in the
+// label's objects for the length of the job.
+struct MergedHeader {
+  List<LabelObject> objects;
+  // Index of the first merged header object in labelObjects; 0 when none is merged.
+  std::int32_t firstObject = 0;
+  // Box of the header label (0.01 mm), from the last normalisation that found one.
+  float labelWidth = 0;
+  float labelHeight = 0;
 };
 
 struct LabelDocument {
@@ -46,6 +62,11 @@ struct LabelDocument {
   // The object list an open or a restore replaced, which the next read
   // overwrites in place (StoredLabel_TakeSpareObjects).
   List<LabelObject> spareObjects;
+  MergedHeader mergedHeader;
+  // The resolution the pixel driver converts with (0: the printer's found at
+  // start-up): the design resolution as opened or set in the print settings,
+  // or the printer's of the last job whose resolution question was answered.
+  std::int32_t printerDpi = 0;
 };
 
 // The object at a 1-based index of the document's objects, or nullptr.

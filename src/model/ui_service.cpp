@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/global_state.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -49,9 +50,17 @@ UiServiceHooks& Ui_Hooks() { return HookTable<UiServiceHooks>(); }
 void Ui_SetService(UiService* service) { Ui_Hooks().service = service; }
 UiService& Ui_Service() { return Ui_Hooks().service ? *Ui_Hooks().service : g_headless; }
 
+const Text& Ui_AppTitle() {
+  // Before start-up (and in the tools without shared state) a box has no title.
+  static const Text kNone;
+  return GlobalState_IsMade() ? state().appTitle : kNone;
+}
+
 int Ui_MessageBox(const Text& text, const Text& title, std::int32_t flags) {
   return Ui_Service().MessageBox(text, title, flags);
 }
+
+int Ui_MessageBox(const Text& text, std::int32_t flags) { return Ui_MessageBox(text, Ui_AppTitle(), flags); }
 
 int Ui_InputBox(const Text& prompt, const Text& defaultText, Text& result, const Text& title,
                 std::int32_t inputType) {

@@ -88,9 +88,15 @@ UiServiceHooks& Ui_Hooks();
 void Ui_SetService(UiService* service);
 UiService& Ui_Service();
 
+// The program's title (GlobalState::appTitle; empty before start-up), which
+// titles a box unless its caller gives another.
+const Text& Ui_AppTitle();
+
 int Ui_MessageBox(const Text& text, const Text& title, std::int32_t flags = kMbOk);
+// A box titled with the program's title.
+int Ui_MessageBox(const Text& text, std::int32_t flags = kMbOk);
 // 1 and the typed text on OK; 0 and the empty text on cancel.
-int Ui_InputBox(const Text& prompt, const Text& defaultText, Text& result, const Text& title = Text(),
+int Ui_InputBox(const Text& prompt, const Text& defaultText, Text& result, const Text& title = Ui_AppTitle(),
                 std::int32_t inputType = kInputPlain);
 void Ui_ProcessEvents();
 

@@ -214,7 +214,7 @@ void NewLabelWindow_SaveDefaults(const LayoutForm& form) {
 
 bool NewLabel_PasswordsAgree(const Text& first, const Text& second) {
   if (Password_TrimBlanks(first) == Password_TrimBlanks(second)) return true;
-  Ui_MessageBox(Tr("重复输入的密码不相同！"), state().appTitle, kMbOk | kMbIconError);
+  Ui_MessageBox(Tr("重复输入的密码不相同！"), kMbOk | kMbIconError);
   return false;
 }
 

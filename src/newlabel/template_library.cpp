@@ -30,7 +30,7 @@ bool opening = false;
 
 std::string TrName(const char* utf8) { return Lang_ToUtf8(Tr(utf8)); }
 
-void ShowError(const char* utf8) { Ui_MessageBox(Tr(utf8), state().appTitle, kMbOk | kMbIconError); }
+void ShowError(const char* utf8) { Ui_MessageBox(Tr(utf8), kMbOk | kMbIconError); }
 
 // The demo folders, shown first and only there.
 std::vector<std::string> DemoFolders() {
@@ -237,11 +237,10 @@ void Template_Open(LabelDocument& doc, const TemplateTree& tree, int item) {
 
 TemplateCommandResult Template_SaveLabel(LabelDocument& doc, const TemplateTree& tree, int item) {
   TemplateCommandResult result;
-  GlobalState& s = state();
   if (!doc.labelOpen) return result;
   const std::string folder = TemplateTree_TargetFolder(tree, item);
   Text typed;
-  if (!Ui_InputBox(Tr("请输入要保存的模板名:"), Text(), typed, s.appTitle) || Text_IsBlank(typed)) return result;
+  if (!Ui_InputBox(Tr("请输入要保存的模板名:"), Text(), typed) || Text_IsBlank(typed)) return result;
   const std::string name = Template_FileName(Text_GbkToUtf8(typed));
   result.refill = true;
   result.select = name;
@@ -268,7 +267,7 @@ TemplateCommandResult Template_CreateFolder(const TemplateTree& tree, int item) 
   TemplateCommandResult result;
   if (tree.items.size() < 2) return result;
   Text typed;
-  if (!Ui_InputBox(Tr("请输入要创建的目录名:"), Text(), typed, state().appTitle) || Text_IsBlank(typed))
+  if (!Ui_InputBox(Tr("请输入要创建的目录名:"), Text(), typed) || Text_IsBlank(typed))
     return result;
   const std::string name = Text_GbkToUtf8(typed);
   if (TemplateTree_TargetFolder(tree, item) == Join(tree.userDir, "")) Paths_MakeFolders(tree.userDir);
@@ -290,8 +289,7 @@ TemplateCommandResult Template_Rename(const TemplateTree& tree, int item) {
   const std::string path = TemplateTree_FilePath(tree, item);
   const std::string oldName = tree.items[std::size_t(item)].name;
   Text typed;
-  if (!Ui_InputBox(Tr(isTemplate ? "请输入新的标签文件名:" : "请输入新的目录名:"), Text_Utf8ToGbk(oldName), typed,
-                   state().appTitle) ||
+  if (!Ui_InputBox(Tr(isTemplate ? "请输入新的标签文件名:" : "请输入新的目录名:"), Text_Utf8ToGbk(oldName), typed) ||
       Text_IsBlank(typed))
     return result;
   std::string name = Text_GbkToUtf8(typed);
@@ -311,7 +309,7 @@ TemplateCommandResult Template_Delete(const TemplateTree& tree, int item) {
   const std::string path = TemplateTree_FilePath(tree, item);
   const Text question = Tr("您确认要删除") + Tr("“") + Text_Utf8ToGbk(tree.items[std::size_t(item)].name) + Tr("”") +
                         Tr(isTemplate ? "模板文件？" : "目录？");
-  if (Ui_MessageBox(question, state().appTitle, kMbOkCancel | kMbIconQuestion) != kIdOk) return result;
+  if (Ui_MessageBox(question, kMbOkCancel | kMbIconQuestion) != kIdOk) return result;
   if (isTemplate) {
     if (::unlink(path.c_str()) != 0) {
       ShowError("删除模板文件失败，可能文件正在打开！");

@@ -23,22 +23,21 @@ namespace kv {
 
 namespace {
 
-void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, state().appTitle, kMbOk | icon); }
+void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, kMbOk | icon); }
 
 bool IsFolder(const std::string& path) {
   struct stat st{};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The engine's job parameters for pictures: one label per page, the page the
+// The run's job parameters for pictures: one label per page, the page the
 // label itself, no start position, no marks; records and copies as printing
 // walks them.
-void SetPictureJob(LabelDocument& doc, int quantity) {
+void SetPictureJob(PrintRun& e, LabelDocument& doc, int quantity) {
   const LabelPage& page = doc.labelPage;
-  PrintEngine::SetParams(doc, false, false, 0, quantity, page.width * 10, page.height * 10, 0, 0, 0, 0, 1, 0, false, 0, 0,
-                         0, 0);
-  PrintEngineState& e = state().printEngine;
-  e.printCutPoints = false;
+  PrintEngine::SetParams(e, doc, false, false, 0, quantity, page.width * 10, page.height * 10, 0, 0, 0, 0, 1, 0, false, 0,
+                         0, 0, 0);
+  e.pass.printCutPoints = false;
   e.columns = 1;
   e.rows = 1;
 }
@@ -67,9 +66,9 @@ class PictureWalk : public JobWalkSink {
   }
   // The barcodes of the run's labels that could not be drawn.
   const UndrawnBarcodes& Undrawn() const { return undrawn_; }
-  bool Decorations(const PrintJob& job, int page, const PageMarks& marks) override {
-    PrintEngine::PrintPageNumbers(doc_, target_, job, page, marks);
-    return PrintEngine::PrintPageHeader(doc_, target_, job, page) >= 0;
+  bool Decorations(const PrintRun& run, const PrintJob& job, int page, const PageMarks& marks) override {
+    PrintEngine::PrintPageNumbers(run, doc_, target_, job, page, marks);
+    return PrintEngine::PrintPageHeader(run, doc_, target_, job, page) >= 0;
   }
   PageEnd EndPage(int page, bool) override {
     target_.GetScaledPicture(bytes_, outWidth_, outHeight_, job_.bits, job_.horizontalDpi, job_.verticalDpi);
@@ -96,29 +95,17 @@ class PictureWalk : public JobWalkSink {
   LabelDocument& doc_;
 };
 
-// What a run changes in the engine for its length: the resolution the
-// printer units convert with.
-class RenderDpiForRun {
- public:
-  explicit RenderDpiForRun(int dpi) : saved_(state().printEngine.printerDpi) { state().printEngine.printerDpi = dpi; }
-  ~RenderDpiForRun() { state().printEngine.printerDpi = saved_; }
-  RenderDpiForRun(const RenderDpiForRun&) = delete;
-  RenderDpiForRun& operator=(const RenderDpiForRun&) = delete;
-
- private:
-  int saved_;
-};
-
 // Ends the job on every way out: connections closed, merged header objects removed.
 class JobEnd {
  public:
-  explicit JobEnd(LabelDocument& doc) : doc_(doc) {}
+  JobEnd(PrintRun& run, LabelDocument& doc) : run_(run), doc_(doc) {}
   ~JobEnd() {
-    PrintEngine::ResetJobState(doc_);
+    PrintEngine::ResetJobState(run_, doc_);
     PrintData_CloseAll();
   }
 
  private:
+  PrintRun& run_;
   LabelDocument& doc_;
 };
 
@@ -177,7 +164,6 @@ PictureExportResult PictureExport_Run(LabelDocument& doc, const PictureExportJob
     return result;
   }
 
-  GlobalState& s = state();
   const PrintJob print{JobLabel_Of(doc.labelObjects, doc.labelPage, doc.printSettings, doc.labelFilePath),
                        PrintTime_JobData(doc)};
   CountFailure failure;
@@ -199,16 +185,18 @@ PictureExportResult PictureExport_Run(LabelDocument& doc, const PictureExportJob
   }
   result.labels = labels > 2000000000LL ? 2000000000 : int(labels);
 
-  const JobEnd end(doc);
-  const RenderDpiForRun dpi(renderDpi);
-  PrintEngine::ResetJobState(doc);
+  // The run's labels convert with the pictures' resolution.
+  PrintRun run;
+  run.pass.printerDpi = renderDpi;
+  const JobEnd end(run, doc);
+  PrintEngine::ResetJobState(run, doc);
   PrintData_CloseAll();
   PageHeader_LoadFromFile(doc);
   PrintData_ResetConnections(doc);
-  SetPictureJob(doc, quantity);
+  SetPictureJob(run, doc, quantity);
 
   PictureWalk walk(doc, target, job, int(outWidth), int(outHeight), progress, result.labels, result);
-  const JobWalkEnd walked = JobWalk_Run(doc, walk, print);
+  const JobWalkEnd walked = JobWalk_Run(run, doc, walk, print);
   // As a print job says them, whatever else ended the run.
   PrintJob_SayUndrawn(walk.Undrawn(), doc.labelFilePath);
   switch (walked) {

@@ -17,6 +17,7 @@
 #include "platform/number_read.h"
 #include "platform/stop_request.h"
 #include "platform/text.h"
+#include "headers/header_merge.h"
 #include "printjob/job_walk.h"
 #include "printjob/print_input.h"
 #include "printjob/printer_services.h"
@@ -27,8 +28,6 @@ namespace {
 
 // A stored label-printer column count from this value up is read as 1.
 constexpr int kImplausibleColumns = 1586898;
-
-PrintEngineState& E() { return state().printEngine; }
 
 Text TwoDecimals(double value) {
   char buffer[64];
@@ -45,35 +44,37 @@ int DataSourceByCaption(LabelDocument& doc, const Text& caption) { return DataSo
 
 class HeadlessWindows : public PrintJobWindows {
  public:
-  void ShowInput(LabelDocument& doc) override {
-    PrintEngineState& e = E();
-    e.inputCancelled = true;
+  void ShowInput(PrintRun& run, LabelDocument& doc) override {
+    run.inputCancelled = true;
     InputPrint_ClearValues(doc);
   }
-  void OpenProgress() override {}
+  void OpenProgress(PrintRun&) override {}
   void ShowProgress(int, int) override {}
   void CloseProgress() override {}
   void ProcessEvents() override {}
 };
 
-PrintJobWindows& Windows() {
+PrintJobWindows& Windows(const PrintRun& run) {
   static HeadlessWindows headless;
-  PrintJobWindows* w = PrintJob_Hooks().windows;
-  return w ? *w : headless;
+  return run.windows ? *run.windows : headless;
 }
+
+// A job loop is on the stack: one job at a time in the process.
+bool g_jobRunning = false;
 
 // One pass of the job: one printer job, walked by the shared job walk.
 class JobPass : public JobWalkSink {
  public:
-  JobPass(LabelDocument& doc, const PrintJob& job, PrintJobDevice& device, PrintJobOutput& output, List<Text>* pages, bool useList)
-      : job_(job), device_(device), output_(output), pages_(pages), useList_(useList && pages), doc_(doc) {}
+  JobPass(PrintRun& run, LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList)
+      : run_(run), job_(job), device_(*run.device), output_(*run.output), pages_(pages), useList_(useList && pages),
+        doc_(doc) {}
 
   PrintJobOutcome Run();
 
-  bool Cancelled() override { return E().printCancelRequested || PrintJob_StopRequested(); }
+  bool Cancelled() override { return run_.printCancelRequested || PrintJob_StopRequested(); }
   bool BeginPage(int page) override {
     const bool drawn = useList_ ? PrintEngine::TakePageFromRange(*pages_, page) : true;
-    if (drawn) PrintEngine::ShowProgress(page);
+    if (drawn) PrintEngine::ShowProgress(run_, page);
     page_ = page;
     return drawn;
   }
@@ -85,17 +86,17 @@ class JobPass : public JobWalkSink {
     if (!output_.PrintLabel(label)) return false;
     ++labels_;
     if (progressOpen_) {
-      Windows().ShowProgress(page_, labels_);
-      Windows().ProcessEvents();
+      Windows(run_).ShowProgress(page_, labels_);
+      Windows(run_).ProcessEvents();
     }
     return true;
   }
-  bool Decorations(const PrintJob& job, int page, const PageMarks& marks) override {
+  bool Decorations(const PrintRun& run, const PrintJob& job, int page, const PageMarks& marks) override {
     // Only decorations that draw begin a page.
     const PrintSettings& p = job.label.settings;
     if (p.pageNumbersOn == 1 || p.pageHeaderOn == 1) device_.BeginDrawing();
-    output_.PrintPageNumbers(job, page, marks);
-    const bool goOn = output_.PrintPageHeader(job, page);
+    output_.PrintPageNumbers(run, job, page, marks);
+    const bool goOn = output_.PrintPageHeader(run, job, page);
     output_.DeleteClipRegion();
     return goOn;
   }
@@ -108,6 +109,7 @@ class JobPass : public JobWalkSink {
   }
 
  private:
+  PrintRun& run_;
   const PrintJob& job_;
   PrintJobDevice& device_;
   PrintJobOutput& output_;
@@ -121,9 +123,9 @@ class JobPass : public JobWalkSink {
 };
 
 PrintJobOutcome JobPass::Run() {
-  PrintEngineState& e = E();
+  PrintRun& e = run_;
   const PrintSettings& settings = job_.label.settings;
-  const bool typed = PrintInput_CollectObjects(doc_);
+  const bool typed = PrintInput_CollectObjects(run_, doc_);
 
   PrintJobDevice::StartArgs start;
   start.paperType = PrintJob_PaperType(e.paperWidth, e.paperHeight);
@@ -135,7 +137,7 @@ PrintJobOutcome JobPass::Run() {
     if (!e.inputShowAgain) {
       start.showDialog = true;
       if (!device_.Start(start)) return PrintJobOutcome::kNotStarted;
-      Windows().ShowInput(doc_);
+      Windows(run_).ShowInput(run_, doc_);
       if (e.inputCancelled) {
         e.inputCancelled = false;
         e.inputShowAgain = false;
@@ -143,7 +145,7 @@ PrintJobOutcome JobPass::Run() {
         return PrintJobOutcome::kNotStarted;
       }
     } else {
-      Windows().ShowInput(doc_);
+      Windows(run_).ShowInput(run_, doc_);
       if (e.inputCancelled) {
         e.inputCancelled = false;
         e.inputShowAgain = false;
@@ -167,10 +169,9 @@ PrintJobOutcome JobPass::Run() {
 
   if (settings.pixelDriver) {
     e.printerNominalDpi = Printer_NominalDpi(device_.MeasuredDpi());
-    state().jobPrinterDpi = e.printerNominalDpi;
     if (e.printerNominalDpi != settings.designResolution) {
-      e.printerDpi = e.printerNominalDpi;
-      if (!PrintRes_ApplyPrinter(doc_, 2)) {
+      doc_.printerDpi = e.printerNominalDpi;
+      if (!PrintRes_ApplyPrinter(doc_, 2, e.printerNominalDpi)) {
         device_.Cancel();
         e.inputShowAgain = false;
         return PrintJobOutcome::kNotStarted;
@@ -179,20 +180,20 @@ PrintJobOutcome JobPass::Run() {
   }
 
   if (!typed) {
-    Windows().OpenProgress();
+    Windows(run_).OpenProgress(run_);
     progressOpen_ = true;
   }
 
-  switch (JobWalk_Run(doc_, *this, job_)) {
+  switch (JobWalk_Run(run_, doc_, *this, job_)) {
     case JobWalkEnd::kCancelled:
-      Windows().CloseProgress();
+      Windows(run_).CloseProgress();
       device_.End();
       e.printCancelRequested = false;
       return PrintJobOutcome::kStopped;
     case JobWalkEnd::kAborted:
       output_.DeleteClipRegion();
       device_.Cancel();
-      Windows().CloseProgress();
+      Windows(run_).CloseProgress();
       return PrintJobOutcome::kAborted;
     default: break;
   }
@@ -240,10 +241,10 @@ PrintValue PrintJob_ReadField(const PrintJob& job, int objectIndex, int record, 
   return read ? read(job.label, objectIndex, record, copies) : PrintValue::NoRecordMarker();
 }
 
-PrintJob PrintJob_Bound(const PrintJob& job) {
+PrintJob PrintJob_Bound(PrintRun& run, const LabelDocument& doc, const PrintJob& job) {
   GlobalState& s = state();
   PrintJob bound = job;
-  JobLabel_SetPass(bound.label, s.printEngine, s.printerResolution, s.appTitle);
+  JobLabel_SetPass(bound.label, run.pass, doc, s.printerResolution, s.appTitle);
   if (const auto& bind = bound.data.bindFields) bind(bound.label);
   return bound;
 }
@@ -259,13 +260,14 @@ void PrintValues_GatherForRecord(const PrintJob& job, int record, GatheredValues
   }
 }
 
-void PrintJob_ResetJob(LabelDocument& doc, const PrintJobData& data) {
-  PrintEngine::ResetJobState(doc);
+void PrintJob_ResetJob(PrintRun& run, LabelDocument& doc, const PrintJobData& data) {
+  PrintEngine::ResetJobState(run, doc);
   if (data.closeAll) data.closeAll();
 }
 
 void PrintJob_RequestStop() { StopRequest_Set(); }
 bool PrintJob_StopRequested() { return StopRequest_Pending(); }
+bool PrintJob_Running() { return g_jobRunning; }
 
 int PrintJob_Quantity(LabelDocument& doc, int records) {
   if (records == 0) return doc.printSettings.quantity;
@@ -289,20 +291,19 @@ int PrintJob_SayRefusal(int layout) {
   };
   for (const Refusal& r : kRefusals) {
     if (r.layout == layout)
-      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(r.text)), state().appTitle, kMbOk | r.icon);
+      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(r.text)), kMbOk | r.icon);
   }
   return layout;
 }
 
 namespace PrintEngine {
 
-void SetParams(LabelDocument& doc, bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
+void SetParams(PrintRun& e, LabelDocument& doc, bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
                float horizontalGap, float verticalGap, float topMargin, float leftMargin, int startPosition,
                int arrangement, bool mirror, float corr1, float corr2, float corr3, float corr4) {
-  PrintEngineState& e = E();
-  e.printBorder = border;
-  e.printCutLines = cutMarks;
-  e.printCutPoints = doc.printSettings.printCutPoints;
+  e.pass.printBorder = border;
+  e.pass.printCutLines = cutMarks;
+  e.pass.printCutPoints = doc.printSettings.printCutPoints;
   e.orientation = orientation;
   e.quantity = quantity;
   e.paperWidth = paperWidth;
@@ -321,7 +322,7 @@ void SetParams(LabelDocument& doc, bool border, bool cutMarks, int orientation, 
   e.verticalGapCorrection = corr4 * 100;
 }
 
-void SetParamsFromSettings(LabelDocument& doc, int quantity) {
+void SetParamsFromSettings(PrintRun& run, LabelDocument& doc, int quantity) {
   const PrintSettings& p = doc.printSettings;
   const LabelPage& label = doc.labelPage;
   float width = p.paperWidth * 10;
@@ -333,13 +334,12 @@ void SetParamsFromSettings(LabelDocument& doc, int quantity) {
     height = label.height * 10;
   }
   const bool border = p.printBorder;
-  SetParams(doc, border, p.printCutLines && !border, p.orientation, quantity, width, height, p.horizontalGap,
+  SetParams(run, doc, border, p.printCutLines && !border, p.orientation, quantity, width, height, p.horizontalGap,
             p.verticalGap, p.topMargin, p.leftMargin, p.startPosition, p.arrangement, p.mirror,
             p.horizontalCorrection, p.verticalCorrection, p.horizontalGapCorrection, p.verticalGapCorrection);
 }
 
-int ComputeLayout(LabelDocument& doc, int& total, const PrintJobData& data) {
-  PrintEngineState& e = E();
+int ComputeLayout(PrintRun& e, LabelDocument& doc, int& total, const PrintJobData& data) {
   PrintSettings& p = doc.printSettings;
   const LabelPage& label = doc.labelPage;
   if (e.quantity < 1) return -1;
@@ -404,10 +404,10 @@ int ComputeLayout(LabelDocument& doc, int& total, const PrintJobData& data) {
   return e.pages;
 }
 
-int GetColumns() { return E().columns; }
-int GetRows() { return E().rows; }
+int GetColumns(const PrintRun& run) { return run.columns; }
+int GetRows(const PrintRun& run) { return run.rows; }
 
-Text PaperSizeText() { return SizeText(E().paperWidth / 10.0, E().paperHeight / 10.0); }
+Text PaperSizeText(const PrintRun& run) { return SizeText(run.paperWidth / 10.0, run.paperHeight / 10.0); }
 
 Text LabelSizeText(LabelDocument& doc) { return SizeText(doc.labelPage.width, doc.labelPage.height); }
 
@@ -422,24 +422,22 @@ bool TakePageFromRange(List<Text>& pages, int page) {
   return false;
 }
 
-PrintJobOutcome Run(LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList) {
-  PrintEngineState& e = E();
-  PrintJobHooks& hooks = PrintJob_Hooks();
+PrintJobOutcome Run(PrintRun& e, LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList) {
   // One job at a time: a click that arrives while events run between labels
   // must not start a second job inside the first.
-  if (e.jobRunning || !hooks.device || !hooks.output) return PrintJobOutcome::kRefused;
-  e.jobRunning = true;
+  if (g_jobRunning || !e.device || !e.output) return PrintJobOutcome::kRefused;
+  g_jobRunning = true;
   PrintJobOutcome outcome = PrintJobOutcome::kRefused;
   bool first = true;
   try {
     // "Show again after printing" repeats the job as a loop of passes.
     while (first || e.inputShowAgain) {
       int total = 0;
-      if (PrintEngine::ComputeLayout(doc, total, job.data) <= 0) {
+      if (PrintEngine::ComputeLayout(e, doc, total, job.data) <= 0) {
         outcome = PrintJobOutcome::kRefused;
         break;
       }
-      JobPass pass(doc, job, *hooks.device, *hooks.output, first ? pages : nullptr, first && useList);
+      JobPass pass(e, doc, job, first ? pages : nullptr, first && useList);
       outcome = pass.Run();
       first = false;
       if (outcome != PrintJobOutcome::kCompleted) break;
@@ -447,18 +445,24 @@ PrintJobOutcome Run(LabelDocument& doc, const PrintJob& job, List<Text>* pages, 
   } catch (const std::bad_alloc&) {
     // Memory ran out somewhere in a label (a value, a picture, a page): the
     // job ends as a stopped one would, with what was drawn, and says why.
-    hooks.device->Cancel();
+    e.device->Cancel();
     e.inputShowAgain = false;
     e.printCancelRequested = false;
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("内存不足，打印任务没有完成！")), state().appTitle, kMbOk | kMbIconError);
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("内存不足，打印任务没有完成！")), kMbOk | kMbIconError);
     outcome = PrintJobOutcome::kAborted;
   }
-  Windows().CloseProgress();
-  e.jobRunning = false;
+  Windows(e).CloseProgress();
+  g_jobRunning = false;
   return outcome;
 }
 
-void ShowProgress(int page) { Windows().ShowProgress(page, -1); }
+void ShowProgress(const PrintRun& run, int page) { Windows(run).ShowProgress(page, -1); }
+
+void ResetJobState(PrintRun& run, LabelDocument& doc) {
+  run.pass.pictureErrorShown = false;
+  // Merged header objects never outlive a job, so they cannot be saved.
+  Header_RemoveMergedObjects(doc);
+}
 
 }  // namespace PrintEngine
 

@@ -1,13 +1,13 @@
 // The print engine's job side: the job parameters, the page layout, the job
 // loop over records, copies, cells and pages, the page list, the copy count
-// and print-time values per record, and the progress updates. The job's
-// parameters live in state().printEngine; the label it prints and the reader
-// of the label's data (PrintJob) are handed to it by its owner. Each label is
-// handed, with its context (cell, record, values), to PrintJobOutput, which
-// draws it with the label output engine (output/) on its target; the printer
-// component is a PrintJobDevice, and the job's windows (typed values,
-// progress) come through PrintJobWindows, so the loop runs and is tested
-// headless.
+// and print-time values per record, and the progress updates. The job's own
+// state is its PrintRun (printjob/print_run.h); the label it prints and the
+// reader of the label's data (PrintJob) are handed to it by its owner beside
+// the run. Each label is handed, with its context (cell, record, values), to
+// the run's PrintJobOutput, which draws it with the label output engine
+// (output/) on its target; the printer component is the run's
+// PrintJobDevice, and the job's windows (typed values, progress) are its
+// PrintJobWindows, so the loop runs and is tested headless.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,7 @@
 #include "output/label_context.h"
 #include "platform/hook_tables.h"
 #include "model/label_document.h"
+#include "printjob/print_run.h"
 
 namespace kv {
 
@@ -67,9 +68,10 @@ class PrintJobOutput {
  public:
   virtual ~PrintJobOutput() = default;
   virtual bool PrintLabel(const LabelContext& label) = 0;
-  virtual void PrintPageNumbers(const PrintJob& /*job*/, int /*page*/, const PageMarks& /*marks*/) {}
+  virtual void PrintPageNumbers(const PrintRun& /*run*/, const PrintJob& /*job*/, int /*page*/,
+                                const PageMarks& /*marks*/) {}
   // false when a header value was the abort marker (the job must stop).
-  virtual bool PrintPageHeader(const PrintJob& /*job*/, int /*page*/) { return true; }
+  virtual bool PrintPageHeader(const PrintRun& /*run*/, const PrintJob& /*job*/, int /*page*/) { return true; }
   virtual void DeleteClipRegion() {}
 };
 
@@ -78,10 +80,11 @@ class PrintJobOutput {
 class PrintJobWindows {
  public:
   virtual ~PrintJobWindows() = default;
-  // Shows 输入打印 modally; it sets inputCancelled, inputShowAgain and the
-  // objects' values.
-  virtual void ShowInput(LabelDocument& doc) = 0;
-  virtual void OpenProgress() = 0;
+  // Shows 输入打印 modally; it sets the run's inputCancelled, inputShowAgain
+  // and inputCopies and the objects' values.
+  virtual void ShowInput(PrintRun& run, LabelDocument& doc) = 0;
+  // The progress window's stop button asks the run to stop.
+  virtual void OpenProgress(PrintRun& run) = 0;
   // Page being printed and labels printed so far.
   virtual void ShowProgress(int page, int labelsPrinted) = 0;
   virtual void CloseProgress() = 0;
@@ -124,12 +127,9 @@ struct PrintJob {
 enum class PrintJobOutcome;
 
 struct PrintJobHooks {
-  PrintJobDevice* device = nullptr;
-  PrintJobOutput* output = nullptr;
-  PrintJobWindows* windows = nullptr;  // nullptr: headless
   // What the silent run prints its label with (the data layer's print
-  // launch); empty: the silent run is refused.
-  std::function<PrintJobOutcome(const JobLabel& label)> launch;
+  // launch), on the run it made; empty: the silent run is refused.
+  std::function<PrintJobOutcome(PrintRun& run, const JobLabel& label)> launch;
 
   std::vector<HookSeam> Seams() const { return {KV_SEAM(launch)}; }
 };
@@ -149,7 +149,7 @@ namespace PrintEngine {
 // Stores the job parameters: paper sizes in 0.1 mm, gaps and margins in mm,
 // the four corrections in mm (kept in 0.01 mm). cutPoint is taken from the
 // print settings. A start position below 1 is the first cell.
-void SetParams(LabelDocument& doc, bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
+void SetParams(PrintRun& run, LabelDocument& doc, bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
                float horizontalGap, float verticalGap, float topMargin, float leftMargin, int startPosition,
                int arrangement, bool mirror, float corr1, float corr2, float corr3, float corr4);
 // The one way print settings become the engine's job: print, preview,
@@ -159,7 +159,7 @@ void SetParams(LabelDocument& doc, bool border, bool cutMarks, int orientation, 
 // label printer's is the strip of its label columns (1 when the stored
 // count is below 1 or implausibly large). The cut lines give way to the
 // border.
-void SetParamsFromSettings(LabelDocument& doc, int quantity);
+void SetParamsFromSettings(PrintRun& run, LabelDocument& doc, int quantity);
 
 // Columns, rows, total labels and pages. Returns -1 for a quantity below 1,
 // 0 when not one label fits (columns or rows not above 0, or a label pitch
@@ -167,21 +167,27 @@ void SetParamsFromSettings(LabelDocument& doc, int quantity);
 // positive; otherwise the page count (columns, rows and pages set, total
 // written). A start position beyond the first page is brought to the first
 // cell.
-int ComputeLayout(LabelDocument& doc, int& total, const PrintJobData& data);
+int ComputeLayout(PrintRun& run, LabelDocument& doc, int& total, const PrintJobData& data);
 
-int GetColumns();
-int GetRows();
+int GetColumns(const PrintRun& run);
+int GetRows(const PrintRun& run);
 // "210.00 mm × 297.00 mm" (UTF-8 literal turned to GBK).
-Text PaperSizeText();
+Text PaperSizeText(const PrintRun& run);
 Text LabelSizeText(LabelDocument& doc);
 // Removes the first entry equal to the page number in decimal digits.
 bool TakePageFromRange(List<Text>& pages, int page);
 
-// Runs one job (and its repeats while "show again after printing" is set).
-// With useList the pages not in the list are stepped through undrawn.
-PrintJobOutcome Run(LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList);
+// Runs one job (and its repeats while "show again after printing" is set)
+// on the run's device and output. With useList the pages not in the list
+// are stepped through undrawn. One job runs at a time in the process.
+PrintJobOutcome Run(PrintRun& run, LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList);
 
-void ShowProgress(int page);
+void ShowProgress(const PrintRun& run, int page);
+
+// Resets what the output keeps for one job: the run's missing-picture flag
+// and the page-header objects merged from another label file (the job
+// closes its data connections itself, PrintJob_ResetJob).
+void ResetJobState(PrintRun& run, LabelDocument& doc);
 
 }  // namespace PrintEngine
 
@@ -189,6 +195,8 @@ void ShowProgress(int page);
 // as the stop button does (the drawn pages kept). Safe in a signal handler.
 void PrintJob_RequestStop();
 bool PrintJob_StopRequested();
+// A job loop is on the stack (PrintEngine::Run).
+bool PrintJob_Running();
 
 // The job's quantity for what the label's data give (PrintJobData's
 // countRecords): the print settings' quantity when no object takes data,
@@ -210,10 +218,9 @@ int PrintCopies_ForRecord(LabelDocument& doc, const PrintJob& job, int record);
 // readField); the no-record marker when the job has no reader.
 PrintValue PrintJob_ReadField(const PrintJob& job, int objectIndex, int record,
                               const CopiesSettings* copies = nullptr);
-// The job as one pass draws it: its label with what the engine set for the
-// pass (header object, cell mark, resolution, the missing-picture note) and
-// its fields bound by its data reader.
-PrintJob PrintJob_Bound(const PrintJob& job);
+// The job as one pass draws it: its label with what the run set for the
+// pass and its fields bound by its data reader.
+PrintJob PrintJob_Bound(PrintRun& run, const LabelDocument& doc, const PrintJob& job);
 // Reads the record's values: one entry per object, read for the visible,
 // printing, bound ones, empty for the rest.
 void PrintValues_GatherForRecord(const PrintJob& job, int record, GatheredValues& values);
@@ -233,7 +240,7 @@ class JobFieldValues : public RecordValues {
 // Everything one job leaves behind, before the next one: the output's job
 // state (PrintEngine::ResetJobState) and the data connections its reader
 // opened.
-void PrintJob_ResetJob(LabelDocument& doc, const PrintJobData& data);
+void PrintJob_ResetJob(PrintRun& run, LabelDocument& doc, const PrintJobData& data);
 
 // Clamped truncation of a count or length worked out in floating point, so
 // a huge or odd value cannot overflow: 0 for a value that is not finite.

@@ -1,6 +1,5 @@
 #include "printjob/job_walk.h"
 
-#include "model/global_state.h"
 #include "printjob/job_engine.h"
 
 namespace kv {
@@ -8,8 +7,7 @@ namespace kv {
 namespace {
 
 // The origin of the cell at (row, col), hundredths of a millimetre.
-void PlaceCell(int row, int col, const LabelPage& label, LabelContext& cell) {
-  PrintEngineState& e = state().printEngine;
+void PlaceCell(const PrintRun& e, int row, int col, const LabelPage& label, LabelContext& cell) {
   const double r = row, c = col;
   const double hCorr = (r + 1) * e.horizontalCorrection + c * (c + 1) / 2 * e.horizontalGapCorrection;
   if (e.mirror) {
@@ -24,8 +22,7 @@ void PlaceCell(int row, int col, const LabelPage& label, LabelContext& cell) {
                   (c + 1) * e.verticalCorrection + r * (r + 1) / 2 * e.verticalGapCorrection);
 }
 
-void NextCell(int& row, int& col) {
-  const PrintEngineState& e = state().printEngine;
+void NextCell(const PrintRun& e, int& row, int& col) {
   if (e.arrangement == 1) {
     if (row >= e.rows - 1) {
       row = 0;
@@ -45,13 +42,12 @@ void NextCell(int& row, int& col) {
 
 }  // namespace
 
-JobWalkEnd JobWalk_Run(LabelDocument& doc, JobWalkSink& sink, const PrintJob& owned) {
-  PrintEngineState& e = state().printEngine;
+JobWalkEnd JobWalk_Run(PrintRun& e, LabelDocument& doc, JobWalkSink& sink, const PrintJob& owned) {
   const long long cellsPerPage = (long long)e.columns * e.rows;
   GatheredValues values;
   PageMarks marks;
   EncodedSymbols symbols;
-  const PrintJob job = PrintJob_Bound(owned);
+  const PrintJob job = PrintJob_Bound(e, doc, owned);
   LabelContext label;
   label.job = &job.label;
   label.symbols = &symbols;
@@ -74,7 +70,7 @@ JobWalkEnd JobWalk_Run(LabelDocument& doc, JobWalkSink& sink, const PrintJob& ow
       copies = PrintCopies_ForRecord(doc, job, label.record);
       if (copies <= 0) {
         // A record without copies uses no cell; the last one still closes its page.
-        if (i == count && drawn && !sink.Decorations(job, page, marks)) return JobWalkEnd::kAborted;
+        if (i == count && drawn && !sink.Decorations(e, job, page, marks)) return JobWalkEnd::kAborted;
         continue;
       }
     }
@@ -98,11 +94,11 @@ JobWalkEnd JobWalk_Run(LabelDocument& doc, JobWalkSink& sink, const PrintJob& ow
         lastGathered = i;
         PrintValues_GatherForRecord(job, label.record, values);
       }
-      PlaceCell(row, col, job.label.page, label);
-      NextCell(row, col);
+      PlaceCell(e, row, col, job.label.page, label);
+      NextCell(e, row, col);
       if (i >= e.startPosition && drawn && !sink.Label(label)) return JobWalkEnd::kAborted;
       const bool pageFull = cellsPerPage > 0 && cellsUsed % cellsPerPage == 0;
-      if ((pageFull || (i == count && j == copies)) && drawn && !sink.Decorations(job, page, marks))
+      if ((pageFull || (i == count && j == copies)) && drawn && !sink.Decorations(e, job, page, marks))
         return JobWalkEnd::kAborted;
       if (pageFull) {
         row = 0;

@@ -12,6 +12,7 @@
 namespace kv {
 
 struct PrintJob;
+struct PrintRun;
 
 class JobWalkSink {
  public:
@@ -28,7 +29,7 @@ class JobWalkSink {
   // Page numbers (with the marks the page's labels left) and header of a
   // drawn page of the job as the pass draws it; false stops the walk (a
   // header value was the abort marker).
-  virtual bool Decorations(const PrintJob& job, int page, const PageMarks& marks) = 0;
+  virtual bool Decorations(const PrintRun& run, const PrintJob& job, int page, const PageMarks& marks) = 0;
   // A page's cells are used up; drawn tells whether it was drawn. kNextRecord
   // abandons the rest of this record's copies, kStop ends the walk.
   virtual PageEnd EndPage(int page, bool drawn) = 0;
@@ -36,8 +37,8 @@ class JobWalkSink {
 
 enum class JobWalkEnd { kCompleted, kCancelled, kAborted, kStopped };
 
-// Runs the walk over the job's label with the engine's parameters and
-// layout (columns and rows at least 1).
-JobWalkEnd JobWalk_Run(LabelDocument& doc, JobWalkSink& sink, const PrintJob& job);
+// Runs the walk over the job's label with the run's parameters and layout
+// (columns and rows at least 1).
+JobWalkEnd JobWalk_Run(PrintRun& run, LabelDocument& doc, JobWalkSink& sink, const PrintJob& job);
 
 }  // namespace kv

@@ -5,7 +5,6 @@
 
 #include "model/data_links.h"
 #include "headers/header_merge.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"
 #include "output/output_target.h"
@@ -34,27 +33,28 @@ struct PageFrame {
   bool mirror = false;   // the columns counted from the right
   int printerKind = 0;   // 1: the start position's blank cells count
   PrintUnits units;
+  const PrintRun* run = nullptr;
   double ToTarget(double hundredths) const { return printer ? units.ToDevice(hundredths) : hundredths; }
   // The number of column i (1-based) of the page; 0 or below for a blank start cell.
   double Number(int page, int i) const {
-    const PrintEngineState& en = state().printEngine;
+    const PrintRun& en = *run;
     double v = double(count) * (page - 1) + i;
     if (printerKind == 1) v -= en.startPosition - 1;
     return v;
   }
   int ColumnX(int i) const {
-    const PrintEngineState& en = state().printEngine;
+    const PrintRun& en = *run;
     const int k = mirror ? count - i : i - 1;
     return Trunc(k * (d + g) + ToTarget(en.horizontalCorrection) +
                  ToTarget(double(i) * (i - 1) / 2 * en.horizontalGapCorrection));
   }
-  int ColumnY(int i) const { return Trunc(ToTarget(double(i) * state().printEngine.verticalCorrection)); }
+  int ColumnY(int i) const { return Trunc(ToTarget(double(i) * run->verticalCorrection)); }
 };
 
-PageFrame FrameOf(LabelDocument& doc, const PrintJob& job, bool printer, double gapMm) {
+PageFrame FrameOf(const PrintRun& en, LabelDocument& doc, const PrintJob& job, bool printer, double gapMm) {
   const PrintSettings& p = doc.printSettings;
-  const PrintEngineState& en = state().printEngine;
   PageFrame f;
+  f.run = &en;
   f.printer = printer;
   f.mirror = p.mirror;
   f.printerKind = p.printerKind;
@@ -101,13 +101,13 @@ bool PassesFilter(double v, int filter) {
   return true;
 }
 
-void PageNumbers(LabelDocument& doc, OutputTarget& t, const PrintJob& job, bool printer, int page, const PageMarks& marks) {
+void PageNumbers(const PrintRun& run, LabelDocument& doc, OutputTarget& t, const PrintJob& job, bool printer, int page, const PageMarks& marks) {
   const PrintSettings& p = doc.printSettings;
   if (p.pageNumbersOn != 1) return;
   const PageNumberSettings& n = p.pageNumbers;
   // A page of one label shows its mark as first and last.
   const Text& lastMark = marks.last.empty() ? marks.first : marks.last;
-  PageFrame f = FrameOf(doc, job, printer, double(p.horizontalGap) * 100);
+  PageFrame f = FrameOf(run, doc, job, printer, double(p.horizontalGap) * 100);
   const double m = f.ToTarget(double(n.edgeMargin) * 100);
   const double s = f.ToTarget(double(n.sideMargin) * 100);
   SetTextStyle(t, job, printer, n.textColour, n.font);
@@ -154,11 +154,11 @@ void PageNumbers(LabelDocument& doc, OutputTarget& t, const PrintJob& job, bool 
 
 // 1 drawn (or off), 0 a header object or label was not drawn, -1 one of
 // its values was the abort marker.
-int PageHeader(LabelDocument& doc, OutputTarget& t, const PrintJob& job, bool printer, int page) {
+int PageHeader(const PrintRun& run, LabelDocument& doc, OutputTarget& t, const PrintJob& job, bool printer, int page) {
   const PrintSettings& p = doc.printSettings;
   if (p.pageHeaderOn != 1) return 1;
   const PageHeaderSettings& h = p.pageHeader;
-  PageFrame f = FrameOf(doc, job, printer, Trunc(double(p.horizontalGap) * 100));
+  PageFrame f = FrameOf(run, doc, job, printer, Trunc(double(p.horizontalGap) * 100));
   const int s = Trunc(f.ToTarget(Trunc(double(h.horizontalMargin) * 100)));
   const int m = Trunc(f.ToTarget(Trunc(double(h.verticalMargin) * 100)));
   const int d = Trunc(f.d), e = Trunc(f.e);
@@ -188,8 +188,8 @@ int PageHeader(LabelDocument& doc, OutputTarget& t, const PrintJob& job, bool pr
         break;
       case kHeaderFromLabelFile:
         header.record = values.record = int(v);
-        w = Trunc(f.ToTarget(Trunc(PageHeader_LabelWidth())));
-        ht = Trunc(f.ToTarget(Trunc(PageHeader_LabelHeight())));
+        w = Trunc(f.ToTarget(Trunc(doc.mergedHeader.labelWidth)));
+        ht = Trunc(f.ToTarget(Trunc(doc.mergedHeader.labelHeight)));
         break;
       default: continue;
     }
@@ -265,16 +265,20 @@ Text PageNumber_Format(LabelDocument& doc, int n) {
 
 namespace PrintEngine {
 
-void DrawPageNumbersOnCanvas(LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page, const PageMarks& marks) {
-  PageNumbers(doc, canvas, job, false, page, marks);
+void DrawPageNumbersOnCanvas(const PrintRun& run, LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page,
+                             const PageMarks& marks) {
+  PageNumbers(run, doc, canvas, job, false, page, marks);
 }
-void PrintPageNumbers(LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page, const PageMarks& marks) {
-  PageNumbers(doc, printer, job, true, page, marks);
+void PrintPageNumbers(const PrintRun& run, LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page,
+                      const PageMarks& marks) {
+  PageNumbers(run, doc, printer, job, true, page, marks);
 }
-int DrawPageHeaderOnCanvas(LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page) {
-  return PageHeader(doc, canvas, job, false, page);
+int DrawPageHeaderOnCanvas(const PrintRun& run, LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page) {
+  return PageHeader(run, doc, canvas, job, false, page);
 }
-int PrintPageHeader(LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page) { return PageHeader(doc, printer, job, true, page); }
+int PrintPageHeader(const PrintRun& run, LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page) {
+  return PageHeader(run, doc, printer, job, true, page);
+}
 
 float GetObjectWidth(LabelDocument& doc, int index) {
   const LabelObject* o = Objects_At(doc, index);

@@ -14,6 +14,7 @@ namespace kv {
 
 class OutputTarget;
 struct PrintJob;
+struct PrintRun;
 
 // The page-number text of number n: prefix + the styled number
 // n + startNumber - 1 + suffix; empty when page numbers are off. The styled
@@ -22,17 +23,20 @@ Text PageNumber_Format(LabelDocument& doc, int n);
 
 namespace PrintEngine {
 
-// The page's numbers of the job (as its pass draws it); with the
+// The page's numbers of the job (as its pass draws it, with the run's
+// paper, start position and corrections); with the
 // production-line mark on, each shows the page's marks (first and last; a
 // page whose last is empty shows its first twice).
-void DrawPageNumbersOnCanvas(LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page, const PageMarks& marks);
-void PrintPageNumbers(LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page, const PageMarks& marks);
+void DrawPageNumbersOnCanvas(const PrintRun& run, LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page,
+                             const PageMarks& marks);
+void PrintPageNumbers(const PrintRun& run, LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page,
+                      const PageMarks& marks);
 
 // The job's page header, its values read through the job's data reader.
 // 1 done (or the header is off); 0 a header object or label was not drawn;
 // -1 a value of the header was the abort marker (the job must stop).
-int DrawPageHeaderOnCanvas(LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page);
-int PrintPageHeader(LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page);
+int DrawPageHeaderOnCanvas(const PrintRun& run, LabelDocument& doc, OutputTarget& canvas, const PrintJob& job, int page);
+int PrintPageHeader(const PrintRun& run, LabelDocument& doc, OutputTarget& printer, const PrintJob& job, int page);
 
 // Second defining point minus the first (0.01 mm; negative when reversed).
 float GetObjectWidth(LabelDocument& doc, int index);

@@ -145,7 +145,7 @@ void ShowRowsColumns(LayoutForm& form, const PrintSettings& p) {
 }
 
 // The picture input from a window's controls and the given records.
-LayoutPictureInput PictureInput(const LayoutForm& form, const char* canvas, const PrintSettings& p,
+LayoutPictureInput PictureInput(const PrintRun& run, const LayoutForm& form, const char* canvas, const PrintSettings& p,
                                 const LabelPage& page) {
   LayoutPictureInput in;
   in.ordinaryPrinter = form.IsChecked(kOrdinaryPrinter);
@@ -165,8 +165,8 @@ LayoutPictureInput PictureInput(const LayoutForm& form, const char* canvas, cons
   in.labelPrinterColumns = p.labelPrinterColumns;
   in.shape = page.shape;
   in.cornerAngle = page.cornerAngle;
-  in.columns = PrintEngine::GetColumns();
-  in.rows = PrintEngine::GetRows();
+  in.columns = PrintEngine::GetColumns(run);
+  in.rows = PrintEngine::GetRows(run);
   in.digitExtent = form.TextExtent("1");
   return in;
 }
@@ -268,7 +268,7 @@ Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long
          Tr(" 个( ") + Tr("共 ") + Layout_Whole(total) + Tr(" 个)");
 }
 
-void PageLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, const PrintJobData& data) {
+void PageLayout_ComputeFit(PrintRun& run, LabelDocument& doc, LayoutForm& form, const PrintJobData& data) {
   GlobalState& s = state();
   if (s.updatingControls) return;
   PageLayout_UpdatePaperControls(doc, form);
@@ -279,36 +279,36 @@ void PageLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, const PrintJobD
   if (p.printerKind == 1) {
     if (form.GetText(kColumns) == "1" || Number_ReadTyped(form.GetText(kStart)) - Number_ReadTyped(form.GetText(kColumns)) > kJobTolerance)
       form.SetText(kStart, "1");
-    PrintEngine::SetParamsFromSettings(doc, p.quantity);
+    PrintEngine::SetParamsFromSettings(run, doc, p.quantity);
   } else {
     // The start position is brought inside the page before the engine
     // gets it, so the page count and the picture agree with the box.
     const long long cells = (long long)Layout_Integer(form, kColumns) * Layout_Integer(form, kRows);
     if (double(p.startPosition) - double(cells) > kJobTolerance) form.SetText(kStart, Layout_Whole(cells));
     p.startPosition = Layout_Integer(form, kStart);
-    PrintEngine::SetParamsFromSettings(doc, p.quantity);
+    PrintEngine::SetParamsFromSettings(run, doc, p.quantity);
   }
   int total = 0;
-  const int pages = PrintEngine::ComputeLayout(doc, total, data);
+  const int pages = PrintEngine::ComputeLayout(run, doc, total, data);
   if (pages < 0) {
     // No valid quantity (or no positive copies total): the old picture stays.
     form.SetText(kSettingsHint, Tr("打印数量无效！"));
     s.updatingControls = false;
     return;
   }
-  LayoutPictureInput in = PictureInput(form, kSettingsCanvas, p, doc.labelPage);
+  LayoutPictureInput in = PictureInput(run, form, kSettingsCanvas, p, doc.labelPage);
   if (pages == 0) {
     form.SetText(kSettingsHint, Tr("警告： 纸张尺寸小于标签尺寸！"));
     in.columns = 0;  // the engine keeps the last layout; this paper holds none
     in.rows = 0;
   } else {
-    s.printEngine.settingsWindowTotal = total;
-    const long long cells = (long long)PrintEngine::GetColumns() * PrintEngine::GetRows();
+    run.settingsWindowTotal = total;
+    const long long cells = (long long)PrintEngine::GetColumns(run) * PrintEngine::GetRows(run);
     form.SetText(kSettingsHint, PageLayout_FitHint(labelPrinter, pages, cells, total));
     form.SetSpinMaximum(kStart, cells > 2147483647LL ? 2147483647 : int(cells));
   }
   in.startPosition = p.startPosition;
-  in.labels = s.printEngine.settingsWindowTotal;
+  in.labels = run.settingsWindowTotal;
   form.ProcessEvents();
   ShowPicture(form, kSettingsCanvas, in);
   ShowRowsColumns(form, p);
@@ -358,12 +358,14 @@ void NewLabelLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, NewLabelLay
   // counts would come out as.
   const bool sized = double(page.width) + scratch.settings.horizontalGap > kJobTolerance &&
                      double(page.height) + scratch.settings.verticalGap > kJobTolerance;
+  // The layout arithmetic of a job on a run of its own: no job is made.
+  PrintRun run;
   if (sized) {
     ScratchInPlace inPlace(doc, scratch);
-    PrintEngine::SetParamsFromSettings(doc, doc.printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(run, doc, doc.printSettings.quantity);
     int total = 0;
     // A label not made yet takes no data.
-    pages = PrintEngine::ComputeLayout(doc, total, PrintJobData{});
+    pages = PrintEngine::ComputeLayout(run, doc, total, PrintJobData{});
   }
   if (pages < 0) {
     form.SetText(kNewLabelHint, Tr("打印数量无效！"));
@@ -373,13 +375,13 @@ void NewLabelLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, NewLabelLay
     form.SetVisible(kNewLabelHint, true);
   } else {
     form.SetVisible(kNewLabelHint, false);
-    NewLabelLayout_DrawPreview(form, scratch, (long long)PrintEngine::GetColumns() * PrintEngine::GetRows());
+    NewLabelLayout_DrawPreview(run, form, scratch, (long long)PrintEngine::GetColumns(run) * PrintEngine::GetRows(run));
     NewLabelLayout_ShowRowsColumns(form, scratch.settings);
   }
 }
 
-void NewLabelLayout_DrawPreview(LayoutForm& form, const NewLabelLayout& scratch, long long cells) {
-  LayoutPictureInput in = PictureInput(form, kNewLabelCanvas, scratch.settings, scratch.page);
+void NewLabelLayout_DrawPreview(const PrintRun& run, LayoutForm& form, const NewLabelLayout& scratch, long long cells) {
+  LayoutPictureInput in = PictureInput(run, form, kNewLabelCanvas, scratch.settings, scratch.page);
   in.numberEveryCell = true;
   in.startPosition = 1;
   in.labels = cells;

@@ -24,6 +24,7 @@
 namespace kv {
 
 struct PrintJobData;
+struct PrintRun;
 
 // A picture of one page: its size in screen pixels, and the label cells
 // drawn on it in fill order with their numbers.
@@ -129,9 +130,9 @@ PageLayoutHooks& PageLayout_Hooks();
 void PageLayout_UpdatePaperControls(LabelDocument& doc, LayoutForm& form);
 // Stores the controls into the current print settings (sub-records stay).
 void PageLayout_ReadFields(LabelDocument& doc, LayoutForm& form);
-// The whole refresh, the copies field summed by the job's data reader;
-// nothing while updatingControls is set.
-void PageLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, const PrintJobData& data);
+// The whole refresh on the window's run, the copies field summed by the
+// job's data reader; nothing while updatingControls is set.
+void PageLayout_ComputeFit(PrintRun& run, LabelDocument& doc, LayoutForm& form, const PrintJobData& data);
 
 // The fit line of 提示标签 for a page count, cells per page and total.
 Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long total);
@@ -150,8 +151,9 @@ void NewLabelLayout_ReadFields(LayoutForm& form, NewLabelLayout& scratch);
 // The refresh of the new-label window: scratch records only. Nothing while
 // updatingControls is set.
 void NewLabelLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, NewLabelLayout& scratch);
-// The picture on 画板3: every cell of a page numbered, up to cells.
-void NewLabelLayout_DrawPreview(LayoutForm& form, const NewLabelLayout& scratch, long long cells);
+// The picture on 画板3 of the run's layout: every cell of a page numbered,
+// up to cells.
+void NewLabelLayout_DrawPreview(const PrintRun& run, LayoutForm& form, const NewLabelLayout& scratch, long long cells);
 void NewLabelLayout_ShowRowsColumns(LayoutForm& form, const PrintSettings& settings);
 
 // ---- The picture itself

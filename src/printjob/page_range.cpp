@@ -114,16 +114,17 @@ bool PrintPageRange_BuildList(PageRangeChoice choice, const Text& typed, int pre
   return true;
 }
 
-PrintJobOutcome PrintPageRange_Print(LabelDocument& doc, const PrintJob& job, PageRangeChoice choice, const Text& typed, int previewPage) {
+PrintJobOutcome PrintPageRange_Print(PrintRun& run, LabelDocument& doc, const PrintJob& job, PageRangeChoice choice,
+                                     const Text& typed, int previewPage) {
   int total = 0;
-  const int pageCount = PrintEngine::ComputeLayout(doc, total, job.data);
+  const int pageCount = PrintEngine::ComputeLayout(run, doc, total, job.data);
   List<Text> pages;
   bool useList = false;
   if (!PrintPageRange_BuildList(choice, typed, previewPage, pageCount > 0 ? pageCount : 0, pages, useList)) {
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("页码范围无效！")), state().appTitle, kMbOk | kMbIconError);
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("页码范围无效！")), kMbOk | kMbIconError);
     return PrintJobOutcome::kRefused;
   }
-  return PrintEngine::Run(doc, job, &pages, useList);
+  return PrintEngine::Run(run, doc, job, &pages, useList);
 }
 
 }  // namespace kv

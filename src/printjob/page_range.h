@@ -31,7 +31,8 @@ bool PrintPageRange_BuildList(PageRangeChoice choice, const Text& typed, int pre
                               List<Text>& pages, bool& useList);
 
 // Runs the job for the choice, or shows "页码范围无效！" and prints nothing.
-// The page count is the engine's layout, computed afresh.
-PrintJobOutcome PrintPageRange_Print(LabelDocument& doc, const PrintJob& job, PageRangeChoice choice, const Text& typed, int previewPage);
+// The page count is the run's layout, computed afresh.
+PrintJobOutcome PrintPageRange_Print(PrintRun& run, LabelDocument& doc, const PrintJob& job, PageRangeChoice choice,
+                                     const Text& typed, int previewPage);
 
 }  // namespace kv

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "model/app_services.h"
-#include "model/global_state.h"
 #include "model/ui_service.h"
 #include "output/output_target.h"
 #include "output/label_engine.h"
 #include "printjob/job_walk.h"
 #include "printjob/page_decorations.h"
+#include "printjob/print_run.h"
 
 namespace kv {
 
@@ -22,9 +22,9 @@ class PreviewSink : public JobWalkSink {
   PreviewSink(LabelDocument& doc, OutputTarget& canvas, int page) : canvas_(canvas), page_(page), doc_(doc) {}
   bool BeginPage(int page) override { return page == page_; }
   bool Label(const LabelContext& label) override { return PrintEngine::DrawLabelOnCanvas(label.On(canvas_)) == 1; }
-  bool Decorations(const PrintJob& job, int page, const PageMarks& marks) override {
-    PrintEngine::DrawPageNumbersOnCanvas(doc_, canvas_, job, page, marks);
-    return PrintEngine::DrawPageHeaderOnCanvas(doc_, canvas_, job, page) >= 0;
+  bool Decorations(const PrintRun& run, const PrintJob& job, int page, const PageMarks& marks) override {
+    PrintEngine::DrawPageNumbersOnCanvas(run, doc_, canvas_, job, page, marks);
+    return PrintEngine::DrawPageHeaderOnCanvas(run, doc_, canvas_, job, page) >= 0;
   }
   PageEnd EndPage(int, bool drawn) override { return drawn ? PageEnd::kStop : PageEnd::kGoOn; }
 
@@ -64,8 +64,7 @@ void PreviewSurface::End() {
 
 namespace PrintEngine {
 
-void DrawPreviewPage(LabelDocument& doc, PreviewSurface& surface, const PrintJob& job, int page) {
-  PrintEngineState& e = state().printEngine;
+void DrawPreviewPage(PrintRun& e, LabelDocument& doc, PreviewSurface& surface, const PrintJob& job, int page) {
   const bool portrait = e.orientation == 0;
   const double across = double(portrait ? e.paperWidth : e.paperHeight) * 10;
   const double down = double(portrait ? e.paperHeight : e.paperWidth) * 10;
@@ -74,7 +73,7 @@ void DrawPreviewPage(LabelDocument& doc, PreviewSurface& surface, const PrintJob
   Ui_ProcessEvents();
   if (e.columns >= 1 && e.rows >= 1 && page >= 1) {
     PreviewSink sink(doc, canvas, page);
-    JobWalk_Run(doc, sink, job);
+    JobWalk_Run(e, doc, sink, job);
   }
   surface.End();
 }

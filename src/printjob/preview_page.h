@@ -16,6 +16,7 @@ class DeviceTarget;
 class OutputTarget;
 class RecordingTarget;
 struct PrintJob;
+struct PrintRun;
 
 // The picture a preview page is drawn into: hundredths of a millimetre with
 // the origin at the paper's top-left corner, 96 design pixels per inch (less
@@ -50,7 +51,7 @@ namespace PrintEngine {
 // Draws page n (1-based) of the job on the surface: the parameters are set
 // and the layout computed by the caller, the header merged and the data
 // connections rebuilt. A page the job never reaches leaves the cleared paper.
-void DrawPreviewPage(LabelDocument& doc, PreviewSurface& surface, const PrintJob& job, int page);
+void DrawPreviewPage(PrintRun& run, LabelDocument& doc, PreviewSurface& surface, const PrintJob& job, int page);
 
 }  // namespace PrintEngine
 

@@ -1,8 +1,8 @@
 #include "printjob/print_input.h"
 
 #include "model/data_links.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
+#include "printjob/print_run.h"
 
 namespace kv {
 
@@ -15,17 +15,16 @@ PrintInputSpec* PrintInput_FieldOf(LabelObject& object) {
   return field;
 }
 
-bool PrintInput_CollectObjects(LabelDocument& doc) {
-  GlobalState& s = state();
-  s.printInputPrompts.Clear();
-  s.printInputMaxLengths.Clear();
+bool PrintInput_CollectObjects(PrintRun& run, LabelDocument& doc) {
+  run.inputPrompts.Clear();
+  run.inputMaxLengths.Clear();
   for (LabelObject& o : doc.labelObjects) {
     if (const PrintInputSpec* f = PrintInput_FieldOf(o)) {
-      s.printInputPrompts.Append(f->prompt);
-      s.printInputMaxLengths.Append(f->maxLength);
+      run.inputPrompts.Append(f->prompt);
+      run.inputMaxLengths.Append(f->maxLength);
     }
   }
-  return !s.printInputPrompts.Empty();
+  return !run.inputPrompts.Empty();
 }
 
 std::vector<Text> InputPrint_CurrentValues(LabelDocument& doc) {

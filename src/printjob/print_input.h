@@ -12,13 +12,14 @@
 namespace kv {
 
 struct LabelObject;
+struct PrintRun;
 
 // The typed-value record of an object typed at print time, else nullptr.
 PrintInputSpec* PrintInput_FieldOf(LabelObject& object);
 
-// Refills printInputPrompts and printInputMaxLengths from every typed
+// Refills the run's inputPrompts and inputMaxLengths from every typed
 // object in object order (hidden and non-printing ones too); 1 when any.
-bool PrintInput_CollectObjects(LabelDocument& doc);
+bool PrintInput_CollectObjects(PrintRun& run, LabelDocument& doc);
 
 // The objects' current values, in object order.
 std::vector<Text> InputPrint_CurrentValues(LabelDocument& doc);

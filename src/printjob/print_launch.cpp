@@ -25,7 +25,7 @@ namespace {
 void Say(const char* utf8, std::int32_t icon, const std::string& detail = std::string()) {
   Text text = Lang_Translate(Text_Utf8ToGbk(utf8));
   if (!detail.empty()) text += Text_Utf8ToGbk(detail);
-  Ui_MessageBox(text, state().appTitle, kMbOk | icon);
+  Ui_MessageBox(text, kMbOk | icon);
 }
 
 }  // namespace
@@ -49,22 +49,18 @@ std::string PrintJob_PdfPathFor(const std::string& labelPath) {
 }
 
 void PrintJob_SayUndrawn(const UndrawnBarcodes& undrawn, const std::string& labelPath) {
-  GlobalState& s = state();
   for (const UndrawnBarcodes::Entry& e : undrawn.first) {
     Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码无法绘制：标签“")) + Text_Utf8ToGbk(PrintJob_TitleFor(labelPath)) +
                       Lang_Translate(Text_Utf8ToGbk("”第")) + std::to_string(e.record) +
-                      Lang_Translate(Text_Utf8ToGbk("条记录的图形“")) + e.caption + Text_Utf8ToGbk("”"),
-                  s.appTitle, kMbOk | kMbIconError);
+                      Lang_Translate(Text_Utf8ToGbk("条记录的图形“")) + e.caption + Text_Utf8ToGbk("”"), kMbOk | kMbIconError);
   }
   if (undrawn.count > static_cast<long long>(undrawn.first.size())) {
     Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("另有")) + std::to_string(undrawn.count - undrawn.first.size()) +
-                      Lang_Translate(Text_Utf8ToGbk("个条码无法绘制。")),
-                  s.appTitle, kMbOk | kMbIconError);
+                      Lang_Translate(Text_Utf8ToGbk("个条码无法绘制。")), kMbOk | kMbIconError);
   }
 }
 
 int PrintJob_Silent(LabelDocument& doc, const std::string& labelPath) {
-  GlobalState& s = state();
   std::string path = labelPath;
   std::int32_t protectedFlag = 0;
   LabelStore store;
@@ -74,8 +70,11 @@ int PrintJob_Silent(LabelDocument& doc, const std::string& labelPath) {
   LabelStore_AfterOpen(doc, path);
   PrintRes_ApplyPrinter(doc, 3);
 
+  // The run owns the label it prints until it ends, and prints it on the
+  // default printer without windows.
+  PrintRun run;
   // Nobody can type values during a silent run.
-  if (PrintInput_CollectObjects(doc)) {
+  if (PrintInput_CollectObjects(run, doc)) {
     Say("标签中有打印时输入的内容，静默打印无法输入，标签没有打印。", kMbIconWarning);
     return kSilentRefused;
   }
@@ -83,23 +82,19 @@ int PrintJob_Silent(LabelDocument& doc, const std::string& labelPath) {
   Text failure;
   const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(doc, path, false, &failure);
   if (!device) {
-    Ui_MessageBox(failure, s.appTitle, kMbOk | kMbIconError);
+    Ui_MessageBox(failure, kMbOk | kMbIconError);
     return kSilentNotPrinted;
   }
   LabelOutput output(doc, *device);
-  PrintJobHooks& hooks = PrintJob_Hooks();
-  PrintJobHooks saved = hooks;
-  hooks.device = device.get();
-  hooks.output = &output;
-  hooks.windows = nullptr;
-  // The run owns the label it prints until it ends.
+  run.device = device.get();
+  run.output = &output;
   const JobLabel label = JobLabel_Of(doc.labelObjects, doc.labelPage, doc.printSettings, path);
-  const PrintJobOutcome outcome = saved.launch ? saved.launch(label) : PrintJobOutcome::kRefused;
-  hooks = saved;
+  const auto& launch = PrintJob_Hooks().launch;
+  const PrintJobOutcome outcome = launch ? launch(run, label) : PrintJobOutcome::kRefused;
   const std::string pdfPath = PrintJob_PdfPathFor(path);
   if (device->DeviceName() == kPdfFilePrinterName && !device->Failed() && File_Exists(pdfPath))
     Say("没有找到打印机，标签打印到 PDF 文件：", kMbIconInformation, pdfPath);
-  if (device->Failed()) Ui_MessageBox(device->FailureMessage(), s.appTitle, kMbOk | kMbIconError);
+  if (device->Failed()) Ui_MessageBox(device->FailureMessage(), kMbOk | kMbIconError);
   if (outcome == PrintJobOutcome::kStopped) Say("打印被中止，标签没有全部打印。", kMbIconWarning);
   const UndrawnBarcodes& undrawn = output.Undrawn();
   PrintJob_SayUndrawn(undrawn, path);

@@ -212,23 +212,23 @@ std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(LabelDocument& doc, con
   return device;
 }
 
-PrintJobOutcome PrintJob_RunOnDefaultPrinter(LabelDocument& doc, const std::function<PrintJobOutcome()>& job) {
-  PrintJobHooks& hooks = PrintJob_Hooks();
-  if (hooks.device && hooks.output) return job();
+PrintJobOutcome PrintJob_RunOnDefaultPrinter(PrintRun& run, LabelDocument& doc,
+                                             const std::function<PrintJobOutcome()>& job) {
+  if (run.device && run.output) return job();
   Text failure;
   const std::unique_ptr<QtPrintJobDevice> device = PrintJob_DefaultDevice(doc, doc.labelFilePath, true, &failure);
   if (!device) {
-    Ui_MessageBox(failure, state().appTitle, kMbOk | kMbIconError);
+    Ui_MessageBox(failure, kMbOk | kMbIconError);
     return PrintJobOutcome::kAborted;
   }
   LabelOutput output(doc, *device);
-  hooks.device = device.get();
-  hooks.output = &output;
+  run.device = device.get();
+  run.output = &output;
   const PrintJobOutcome outcome = job();
-  hooks.device = nullptr;
-  hooks.output = nullptr;
+  run.device = nullptr;
+  run.output = nullptr;
   if (!device->Failed()) return outcome;
-  Ui_MessageBox(device->FailureMessage(), state().appTitle, kMbOk | kMbIconError);
+  Ui_MessageBox(device->FailureMessage(), kMbOk | kMbIconError);
   return PrintJobOutcome::kAborted;
 }
 
@@ -595,14 +595,14 @@ bool LabelOutput::PrintLabel(const LabelContext& label) {
   return PrintEngine::PrintLabel(told) == 1;
 }
 
-void LabelOutput::PrintPageNumbers(const PrintJob& job, int page, const PageMarks& marks) {
+void LabelOutput::PrintPageNumbers(const PrintRun& run, const PrintJob& job, int page, const PageMarks& marks) {
   if (DeviceTarget* target = device_.Painter(); target && !device_.Failed())
-    PrintEngine::PrintPageNumbers(doc_, *target, job, page, marks);
+    PrintEngine::PrintPageNumbers(run, doc_, *target, job, page, marks);
 }
 
-bool LabelOutput::PrintPageHeader(const PrintJob& job, int page) {
+bool LabelOutput::PrintPageHeader(const PrintRun& run, const PrintJob& job, int page) {
   DeviceTarget* target = device_.Painter();
-  return !target || device_.Failed() || PrintEngine::PrintPageHeader(doc_, *target, job, page) >= 0;
+  return !target || device_.Failed() || PrintEngine::PrintPageHeader(run, doc_, *target, job, page) >= 0;
 }
 
 }  // namespace kv

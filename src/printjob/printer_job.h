@@ -125,11 +125,12 @@ std::string PrintJob_TitleFor(const std::string& labelPath);
 std::unique_ptr<QtPrintJobDevice> PrintJob_DefaultDevice(LabelDocument& doc, const std::string& labelPath, bool dialog,
                                                          Text* failure);
 
-// Runs a job (or the window that starts it) on the printer the job hooks
-// hold; when none is installed, on PrintJob_DefaultDevice with the print
-// dialog, installed for the run, whose failure to print is said afterwards
-// (and makes the outcome kAborted).
-PrintJobOutcome PrintJob_RunOnDefaultPrinter(LabelDocument& doc, const std::function<PrintJobOutcome()>& job);
+// Runs a job (or the window that starts it) on the printer the run's owner
+// gave it; when it has none, on PrintJob_DefaultDevice with the print
+// dialog, given to the run for the call, whose failure to print is said
+// afterwards (and makes the outcome kAborted).
+PrintJobOutcome PrintJob_RunOnDefaultPrinter(PrintRun& run, LabelDocument& doc,
+                                             const std::function<PrintJobOutcome()>& job);
 
 // Qt's print dialog, filled by the designer's start-up (the windows library);
 // tests answer it. Empty: no dialog. Printing from the designer and the
@@ -148,8 +149,8 @@ class LabelOutput : public PrintJobOutput {
  public:
   LabelOutput(LabelDocument& doc, QtPrintJobDevice& device) : device_(device), doc_(doc) {}
   bool PrintLabel(const LabelContext& label) override;
-  void PrintPageNumbers(const PrintJob& job, int page, const PageMarks& marks) override;
-  bool PrintPageHeader(const PrintJob& job, int page) override;
+  void PrintPageNumbers(const PrintRun& run, const PrintJob& job, int page, const PageMarks& marks) override;
+  bool PrintPageHeader(const PrintRun& run, const PrintJob& job, int page) override;
   // The barcodes of the job's labels that could not be drawn.
   const UndrawnBarcodes& Undrawn() const { return undrawn_; }
 

@@ -127,30 +127,30 @@ bool Label_HasBarcode(LabelDocument& doc) {
 
 }  // namespace
 
-int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger) {
+int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger, int jobPrinterDpi) {
   GlobalState& s = state();
   PrintSettings& p = doc.printSettings;
   if (p.designResolution <= 0) p.pixelDriver = false;
   bool yes = false;
   if (p.pixelDriver) {
     if (trigger == 2) {
-      s.printEngine.printerDpi = s.jobPrinterDpi;
+      doc.printerDpi = jobPrinterDpi;
       const Text question = Lang_Translate(
           Text_Utf8ToGbk("您选择打印机的分辨率与设计的分辨率不相符，请问是否继续打印？！"));
-      yes = Ui_MessageBox(question, s.appTitle, kMbYesNo | kMbIconQuestion) == kIdYes;
+      yes = Ui_MessageBox(question, kMbYesNo | kMbIconQuestion) == kIdYes;
     } else if (trigger == 1) {
-      const int before = s.printEngine.printerDpi;
-      s.printEngine.printerDpi = p.designResolution;
-      if (before != s.printEngine.printerDpi && !s.labelOpening && Label_HasBarcode(doc)) {
-        Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("您改变了标签的驱动属性，条码图形做自动调整！")), s.appTitle,
+      const int before = doc.printerDpi;
+      doc.printerDpi = p.designResolution;
+      if (before != doc.printerDpi && !s.labelOpening && Label_HasBarcode(doc)) {
+        Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("您改变了标签的驱动属性，条码图形做自动调整！")),
                       kMbOk | kMbIconInformation);
         PrintRes_RefitBarcodes(doc);
       }
     } else {
-      s.printEngine.printerDpi = p.designResolution;
+      doc.printerDpi = p.designResolution;
     }
   } else {
-    s.printEngine.printerDpi = 0;
+    doc.printerDpi = 0;
   }
   return yes ? 1 : 0;
 }

@@ -54,9 +54,10 @@ void PrintRes_RefitBarcodes(LabelDocument& doc);
 // Applies the label's driver after a trigger: 1 print settings stored (a
 // changed resolution refits a label's barcodes, saying so), 2 a job's
 // printer differs from the design resolution (asks whether to go on), 3 a
-// label opened or made. Returns 1 only when the question was asked and
+// label opened or made. jobPrinterDpi is the nominal resolution of the job's
+// printer (trigger 2). Returns 1 only when the question was asked and
 // answered Yes.
-int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger);
+int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger, int jobPrinterDpi = 0);
 
 // The resolution of the default printer, kept as printerResolution for new
 // labels; run once at start-up.

@@ -208,7 +208,7 @@ void DataKindSection_OnStyleChosen(LabelDocument& doc, PropertyForm& form, const
   if (!f) return;
   if (section.decimalOnly && section.decimalOnly(*o)) {
     if (form.Selection(n.style) != 0) {
-      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("当前条码类型只能采用10进制(0～9)的样式！")), state().appTitle,
+      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("当前条码类型只能采用10进制(0～9)的样式！")),
                     kMbIconWarning);
     }
     form.Select(n.style, 0);

@@ -17,7 +17,7 @@ namespace kv {
 namespace {
 
 bool Refuse(const Text& text, std::int32_t icon) {
-  Ui_MessageBox(text, state().appTitle, icon);
+  Ui_MessageBox(text, icon);
   return false;
 }
 

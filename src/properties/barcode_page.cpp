@@ -353,7 +353,7 @@ void ApplyAddOnDigits(PropertyForm& form, const LabelObject& o) {
 }
 
 bool Message(const Text& text, std::int32_t icon) {
-  Ui_MessageBox(text, state().appTitle, icon);
+  Ui_MessageBox(text, icon);
   return false;
 }
 

@@ -27,7 +27,7 @@ std::optional<Bytes> LoadPicture(const Text& pathGbk) {
   const std::string path = Text_GbkToUtf8(pathGbk);
   Bytes bytes = Picture_LoadBitmap(path);
   if (!bytes.empty()) return bytes;
-  Ui_MessageBox(Tr("图片文件无法读取，图片保持不变：") + pathGbk, state().appTitle, kMbIconWarning);
+  Ui_MessageBox(Tr("图片文件无法读取，图片保持不变：") + pathGbk, kMbIconWarning);
   return std::nullopt;
 }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kOpenRefused = "文件打开失败！";
 
 void Refuse(const char* utf8) {
-  Ui_MessageBox(Tr(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | kMbIconError);
+  Ui_MessageBox(Tr(Text_Utf8ToGbk(utf8)), kMbOk | kMbIconError);
 }
 
 // The version as decimal text, with one decimal place when it has none.
@@ -74,7 +74,7 @@ LabelOpenResult LabelFile_Open(const Bytes& buffer, StoredLabel& doc, const Labe
   if (rules.refuseNewer && version > kLabelFileVersion) {
     const Text text = Text_Utf8ToGbk("您打开的标签文件是Korvant ") + VersionText(version) +
                       Text_Utf8ToGbk(" 高版本保存的，请升级程序到最新版本！");
-    Ui_MessageBox(Tr(text), state().appTitle, kMbOk | kMbIconError);
+    Ui_MessageBox(Tr(text), kMbOk | kMbIconError);
     return LabelOpenResult::kRefused;
   }
   LabelFile_ReadHeader(r, doc.info);

@@ -35,7 +35,7 @@ std::function<void()>& RefreshHook() { return HookTable<LabelStoreHooks>().refre
 [[maybe_unused]] const bool kLabelStoreHooksListed = (RefreshHook(), true);
 
 void ShowStop(const char* utf8) {
-  Ui_MessageBox(Tr(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | kMbIconError);
+  Ui_MessageBox(Tr(Text_Utf8ToGbk(utf8)), kMbOk | kMbIconError);
 }
 
 constexpr const char* kOpenFailed = "文件打开失败！";
@@ -238,7 +238,7 @@ void LabelStore_AfterOpen(LabelDocument& doc, const std::string& path) {
   }
   if (unbound.size() > kNamed)
     names += Tr(Text_Utf8ToGbk("等")) + std::to_string(unbound.size()) + Tr(Text_Utf8ToGbk("个对象"));
-  Ui_MessageBox(Tr(Text_Utf8ToGbk("下列对象连接的数据源或字段不存在，已取消连接：")) + names, state().appTitle,
+  Ui_MessageBox(Tr(Text_Utf8ToGbk("下列对象连接的数据源或字段不存在，已取消连接：")) + names,
                 kMbOk | kMbIconWarning);
 }
 

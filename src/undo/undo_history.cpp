@@ -62,7 +62,7 @@ int RecordSnapshot(LabelDocument& doc) {
     room.clear();
     room.reserve(last + last / 16);
   }
-  Bytes snapshot = LabelSnapshot_Write(doc, s.picturePool, std::move(room));
+  Bytes snapshot = LabelSnapshot_Write(doc, doc.undo.picturePool, std::move(room));
   // The snapshot is kept once, near its own size. The shared read buffer (the
   // file an open read) is let go: nothing is read from it after the first
   // snapshot, and it would stay beside the label's snapshots.
@@ -91,7 +91,7 @@ int RestoreSnapshot(LabelDocument& doc, std::int32_t n) {
   stored.objects = StoredLabel_TakeSpareObjects(d);
   // Read where it is kept: a copy into the shared buffer would pass the
   // whole snapshot through memory twice more.
-  if (!LabelSnapshot_Read(*snapshot, s.picturePool, stored)) return 0;
+  if (!LabelSnapshot_Read(*snapshot, doc.undo.picturePool, stored)) return 0;
   s.store.readPosition = static_cast<std::int32_t>(s.store.buffer.size()) + 1;  // nothing left to read
   // The zoom is not part of the history, and the file is where the label was
   // last saved: a path from before a Save As would make the next Save write

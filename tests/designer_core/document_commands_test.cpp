@@ -401,13 +401,13 @@ TEST_F(DocumentTest, StepsAfterALoad) {
     const std::string path = dir_.File("steps.kvz");
     ASSERT_EQ(LabelStore().Save(TestDoc(), path), 1);
     Document_Close(TestDoc());
-    state().picturePool.Clear();
+    TestDoc().undo.picturePool.Clear();
     boxes.shown = 0;
     ASSERT_EQ(Document_OpenFromCommandLine(TestDoc(), path), 1);
     EXPECT_EQ(TestDoc().printSettings.pixelDriver, c.driverAfter);
-    EXPECT_EQ(state().printEngine.printerDpi, c.activeDpi);
-    ASSERT_EQ(state().picturePool.Count(), 1);
-    EXPECT_EQ(*state().picturePool.At(1), linked);
+    EXPECT_EQ(TestDoc().printerDpi, c.activeDpi);
+    ASSERT_EQ(TestDoc().undo.picturePool.Count(), 1);
+    EXPECT_EQ(*TestDoc().undo.picturePool.At(1), linked);
     const LayerList& layers = state().layerList;
     ASSERT_EQ(layers.entries.size(), 3u);
     const LayerEntry& chosen = layers.entries[std::size_t(layers.selected)];

@@ -117,7 +117,7 @@ TEST_F(StartUpTest, PixelDriverTakesThePrinterResolutionFoundAtStartUp) {
     EXPECT_EQ(TestDoc().printSettings.pixelDriver, c.pixelDriver);
     EXPECT_EQ(TestDoc().printSettings.designResolution, c.designResolution);
     // The new label's driver is the one in force for its output.
-    EXPECT_EQ(state().printEngine.printerDpi, c.designResolution);
+    EXPECT_EQ(TestDoc().printerDpi, c.designResolution);
   }
 }
 

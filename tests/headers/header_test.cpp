@@ -71,7 +71,7 @@ TEST_F(HeaderTest, EveryVersionReadsItsObjectsAndLeavesTheLabelAlone) {
     WriteHeader("h.kvz", c.version);
     ASSERT_EQ(PageHeader_ReadLabelFile(TestDoc(), "h"), 1);
     EXPECT_TRUE(ui.asked().empty());
-    const List<LabelObject>& h = state().headerObjects;
+    const List<LabelObject>& h = TestDoc().mergedHeader.objects;
     ASSERT_EQ(h.Count(), 3);
     EXPECT_EQ(h.At(1)->caption, Gbk("≡表格2"));
     EXPECT_EQ(h.At(1)->body.alias, "");  // an alias equal to the caption is dropped
@@ -95,7 +95,7 @@ TEST_F(HeaderTest, EveryVersionReadsItsObjectsAndLeavesTheLabelAlone) {
 TEST_F(HeaderTest, UnreadableFilesAreRefusedAndKeepThePreviousObjects) {
   WriteHeader("good.kvz", 6.5f);
   ASSERT_EQ(PageHeader_ReadLabelFile(TestDoc(), "good.kvz"), 1);
-  const List<LabelObject> before = state().headerObjects;
+  const List<LabelObject> before = TestDoc().mergedHeader.objects;
 
   Bytes wrongTrailer = LegacyFile(6.5f).Finish();
   wrongTrailer.back() ^= 1;
@@ -114,7 +114,7 @@ TEST_F(HeaderTest, UnreadableFilesAreRefusedAndKeepThePreviousObjects) {
     if (!c.bytes.empty() || std::string(c.name) == "empty") dir_.Write(std::string(c.name) + ".kvz", c.bytes);
     EXPECT_EQ(PageHeader_ReadLabelFile(TestDoc(), Gbk(c.name)), 0);
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"页眉文件打开失败！"});
-    EXPECT_EQ(state().headerObjects, before);
+    EXPECT_EQ(TestDoc().mergedHeader.objects, before);
   }
 }
 
@@ -125,7 +125,7 @@ TEST_F(HeaderTest, CountsBeyondTheFileAreBounded) {
   test::ScriptedUi ui;
   // Whatever it decides, the read returns at once with at most what the bytes hold.
   PageHeader_ReadLabelFile(TestDoc(), "flood");
-  EXPECT_LE(state().headerObjects.Count(), 1);
+  EXPECT_LE(TestDoc().mergedHeader.objects.Count(), 1);
 }
 
 TEST_F(HeaderTest, ProtectedFilesAskThreeTimes) {
@@ -138,13 +138,13 @@ TEST_F(HeaderTest, ProtectedFilesAskThreeTimes) {
   const Case cases[] = {{{nullptr}, 0}, {{"x", "y", "abc"}, 1}, {{"x", "y", "z"}, 0}, {{"abc"}, 1}};
   for (const Case& c : cases) {
     test::ScriptedUi ui;
-    state().headerObjects.Clear();
+    TestDoc().mergedHeader.objects.Clear();
     for (const char* a : c.answers) {
       if (a) ui.AnswerInput(a);
       else ui.CancelInput();
     }
     EXPECT_EQ(PageHeader_ReadLabelFile(TestDoc(), "p"), c.result);
-    EXPECT_EQ(state().headerObjects.Count(), c.result ? 3 : 0);
+    EXPECT_EQ(TestDoc().mergedHeader.objects.Count(), c.result ? 3 : 0);
     if (c.result == 0) EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
     ASSERT_GE(ui.asked().size(), 1u);
     EXPECT_EQ(ui.asked()[0].flags, kInputPassword);
@@ -175,16 +175,16 @@ TEST_F(HeaderTest, PathsTakeTheExtensionAndTheLabelsFolder) {
 }
 
 TEST_F(HeaderTest, NormaliseMovesTheBoxToTheOrigin) {
-  List<LabelObject>& h = state().headerObjects;
+  List<LabelObject>& h = TestDoc().mergedHeader.objects;
   h.Append(Object("□矩形1", kKindRectangle, 500, 800, 900, 1000));
   h.Append(Object("□矩形2", kKindRectangle, 200, 300, 400, 1200));
   h.Append(Object("＠数据源1", kKindDataSource, 0, 0, 5000, 5000));  // stays out of the box
   LabelObject curve = Object("§曲线1", kKindCurve, 300, 400, 350, 450);
   curve.body.curve().points = List<LabelPoint>{{300, 400}, {320, 440}};
   h.Append(curve);
-  PageHeader_NormaliseObjects();
-  EXPECT_EQ(PageHeader_LabelWidth(), 700);
-  EXPECT_EQ(PageHeader_LabelHeight(), 900);
+  PageHeader_NormaliseObjects(TestDoc());
+  EXPECT_EQ(TestDoc().mergedHeader.labelWidth, 700);
+  EXPECT_EQ(TestDoc().mergedHeader.labelHeight, 900);
   EXPECT_EQ(*h.At(1)->body.points.At(1), (LabelPoint{300, 500}));
   EXPECT_EQ(*h.At(2)->body.points.At(2), (LabelPoint{200, 900}));
   EXPECT_EQ(*h.At(3)->body.points.At(1), (LabelPoint{-200, -300}));
@@ -195,8 +195,8 @@ TEST_F(HeaderTest, NormaliseMovesTheBoxToTheOrigin) {
   // Only data sources: no box, nothing moves, the size stays.
   h.Clear();
   h.Append(Object("＠数据源1", kKindDataSource, 10, 10, 20, 20));
-  PageHeader_NormaliseObjects();
-  EXPECT_EQ(PageHeader_LabelWidth(), 700);
+  PageHeader_NormaliseObjects(TestDoc());
+  EXPECT_EQ(TestDoc().mergedHeader.labelWidth, 700);
   EXPECT_EQ(*h.At(1)->body.points.At(1), (LabelPoint{10, 10}));
 }
 
@@ -206,7 +206,7 @@ TEST_F(HeaderTest, RenumberGoesAboveTheLabelsOwnNumbers) {
   label.Append(Object("□矩形5", kKindRectangle));
   label.Append(Object("＠数据源1", kKindDataSource));
   label.Append(Object("＠数据源2", kKindDataSource));
-  List<LabelObject>& h = state().headerObjects;
+  List<LabelObject>& h = TestDoc().mergedHeader.objects;
   h.Append(Object("□矩形2", kKindRectangle));
   h.Append(Object("○圆形2", kKindEllipse));          // the label has no ellipse: kept
   h.Append(Object("＠数据源1", kKindDataSource));
@@ -238,15 +238,15 @@ TEST_F(HeaderTest, MergeAndRemoveRestoreTheLabelExactly) {
   TestDoc().printSettings.pageHeader.headerFilePath = "h";
   test::ScriptedUi ui;
   PageHeader_LoadFromFile(TestDoc());
-  EXPECT_EQ(state().printEngine.headerObjectIndex, 3);
+  EXPECT_EQ(TestDoc().mergedHeader.firstObject, 3);
   ASSERT_EQ(TestDoc().labelObjects.Count(), 5);
   EXPECT_EQ(TestDoc().labelObjects.At(5)->caption, Gbk("Ｔ文字2"));
   // Removal follows the merge, not the settings: switching the header off
   // in between must not leave header objects to be saved with the label.
   TestDoc().printSettings.pageHeaderOn = 0;
-  PrintEngine::ResetJobState(TestDoc());
+  Header_RemoveMergedObjects(TestDoc());
   EXPECT_EQ(TestDoc().labelObjects, own);
-  EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
+  EXPECT_EQ(TestDoc().mergedHeader.firstObject, 0);
   EXPECT_EQ(TestDoc().currentObjectIndex, 2);
   EXPECT_EQ(Header_RemoveMergedObjects(TestDoc()), 0);
 }
@@ -257,19 +257,19 @@ TEST_F(HeaderTest, AFailedReadMergesNothing) {
   TestDoc().printSettings.pageHeader.headerFilePath = "h";
   test::ScriptedUi ui;
   PageHeader_LoadFromFile(TestDoc());
-  PrintEngine::ResetJobState(TestDoc());
+  Header_RemoveMergedObjects(TestDoc());
   // The file is gone for the next job: the earlier header must not print.
   std::remove(dir_.File("h.kvz").c_str());
   PageHeader_LoadFromFile(TestDoc());
   EXPECT_EQ(TestDoc().labelObjects.Count(), 1);
-  EXPECT_EQ(state().printEngine.headerObjectIndex, 2);
-  PrintEngine::ResetJobState(TestDoc());
+  EXPECT_EQ(TestDoc().mergedHeader.firstObject, 2);
+  Header_RemoveMergedObjects(TestDoc());
   EXPECT_EQ(TestDoc().labelObjects.Count(), 1);
 
   // Header off, or from text: nothing is read or merged.
   TestDoc().printSettings.pageHeader.source = kHeaderFromText;
   PageHeader_LoadFromFile(TestDoc());
-  EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
+  EXPECT_EQ(TestDoc().mergedHeader.firstObject, 0);
 }
 
 }  // namespace

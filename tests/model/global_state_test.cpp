@@ -25,21 +25,16 @@ TEST_F(GlobalStateTest, StartsEmpty) {
   EXPECT_EQ(s.curveDraft.points.Count(), 1);
   EXPECT_EQ(s.newObjectDefaults, NewObjectDefaults{});
   EXPECT_EQ(s.newObjectDefaults.text.font.size, 9);
-  EXPECT_EQ(s.matchedFont.face.size(), 33u);
   EXPECT_EQ(TestDoc().undo.snapshots.Count(), 0);
 }
 
 TEST_F(GlobalStateTest, ReinitialisingResetsEverything) {
   GlobalState& s = state();
-  s.headerObjects.Append(LabelObject{});
   s.recentFiles.Append("a.kvz");
   s.currentTool = 3;
-  s.printValues.Append("typed");
   GlobalState_InitialiseAll();
-  EXPECT_EQ(state().headerObjects.Count(), 0);
   EXPECT_EQ(state().recentFiles.Count(), 0);
   EXPECT_EQ(state().currentTool, 0);
-  EXPECT_EQ(state().printValues.Count(), 0);
 }
 
 TEST_F(GlobalStateTest, ObjectAccessOutOfRangeIsNull) {
@@ -64,7 +59,7 @@ TEST(GlobalStateLifetime, ReleaseLeavesNothing) {
       o.body.paragraph().lines.Append("line");
       doc.labelObjects.Append(o);
       state().editor.clipboardObjects.Append(o);
-      state().headerObjects.Append(o);
+      doc.mergedHeader.objects.Append(o);
     }
     doc.undo.snapshots.Append(std::string(4096, 's'));
     state().recentFiles.Append("/tmp/a.kvz");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/global_state.h"
 #include "model/ui_service.h"
 #include "test_support.h"
 
@@ -21,6 +22,29 @@ TEST(UiService, ScriptedAnswersInOrderAndRecordsQuestions) {
   ASSERT_EQ(ui.asked().size(), 4u);
   EXPECT_EQ(ui.asked()[2].flags, kInputInteger);
   EXPECT_EQ(ui.MessagesUtf8().front(), "保存？");
+}
+
+// A box its caller gives no title is titled with the program's, one given
+// keeps its own.
+class UiTitleTest : public test::StateTest {};
+
+TEST_F(UiTitleTest, BoxesWithoutATitleTakeTheProgramsTitle) {
+  state().appTitle = "Korvant 9";
+  test::ScriptedUi ui;
+  Text typed;
+  Ui_MessageBox("plain");
+  Ui_MessageBox("flagged", kMbYesNo | kMbIconQuestion);
+  Ui_MessageBox("own", "Other");
+  Ui_InputBox("prompt", "", typed);
+  Ui_InputBox("prompt", "", typed, "Other", kInputPassword);
+  const std::vector<std::pair<Text, std::int32_t>> expected = {
+      {"Korvant 9", kMbOk}, {"Korvant 9", kMbYesNo | kMbIconQuestion}, {"Other", kMbOk},
+      {"Korvant 9", kInputPlain}, {"Other", kInputPassword}};
+  ASSERT_EQ(ui.asked().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(ui.asked()[i].title, expected[i].first) << i;
+    EXPECT_EQ(ui.asked()[i].flags, expected[i].second) << i;
+  }
 }
 
 TEST(UiService, HeadlessAnswersNoAndCancel) {

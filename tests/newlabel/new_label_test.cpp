@@ -111,12 +111,13 @@ TEST_F(ShippedTemplatesTest, GeneratorWritesTemplatesThatLoad) {
   std::int32_t locked = 0;
   ASSERT_EQ(LabelStore().Load(TestDoc(), sheet, locked, 0), 1);
   const PrintSettings& p = TestDoc().printSettings;
-  PrintEngine::SetParams(TestDoc(), false, false, p.orientation, 1, p.paperWidth * 10, p.paperHeight * 10, p.horizontalGap,
-                         p.verticalGap, p.topMargin, p.leftMargin, 1, 0, false, 0, 0, 0, 0);
+  PrintRun run;
+  PrintEngine::SetParams(run, TestDoc(), false, false, p.orientation, 1, p.paperWidth * 10, p.paperHeight * 10,
+                         p.horizontalGap, p.verticalGap, p.topMargin, p.leftMargin, 1, 0, false, 0, 0, 0, 0);
   int total = 0;
-  EXPECT_EQ(PrintEngine::ComputeLayout(TestDoc(), total, PrintJobData{}), 1);
-  EXPECT_EQ(PrintEngine::GetColumns(), 3);
-  EXPECT_EQ(PrintEngine::GetRows(), 7);
+  EXPECT_EQ(PrintEngine::ComputeLayout(run, TestDoc(), total, PrintJobData{}), 1);
+  EXPECT_EQ(PrintEngine::GetColumns(run), 3);
+  EXPECT_EQ(PrintEngine::GetRows(run), 7);
 }
 
 class TemplatePreviewTest : public test::StateTest {};

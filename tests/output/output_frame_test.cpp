@@ -105,7 +105,7 @@ TEST_F(OutputFrameTest, ValueRuleOnThePrintedLabel) {
     list.Clear();
     for (const PrintValue& v : c.values) list.Append(v);
     printer->Clear();
-    state().printEngine.printBorder = true;
+    test::TestPass().printBorder = true;
     EXPECT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), c.result);
     EXPECT_EQ(Written(*printer).front(), c.written);
     // A stop draws no mark and leaves the clip for the job to delete.
@@ -146,7 +146,7 @@ TEST_F(OutputFrameTest, MergedHeaderObjectsAreNotPartOfTheLabel) {
   Add(kKindRectangle, 0, 0, 100, 100);
   TestDoc().printSettings.pageHeaderOn = 1;
   TestDoc().printSettings.pageHeader.source = kHeaderFromLabelFile;
-  state().printEngine.headerObjectIndex = 2;
+  TestDoc().mergedHeader.firstObject = 2;
   test::RecordedTarget printer(true, false);
   ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
   EXPECT_EQ(test::Records_Of(printer->Records(), "Rectangle").size(), 1u);
@@ -213,7 +213,7 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
     page.shape = c.shape;
     page.backgroundColour = c.background;
     page.hatchStyle = c.hatch;
-    PrintEngineState& e = state().printEngine;
+    JobPassSettings& e = test::TestPass();
     e.printBorder = c.border;
     e.printCutLines = c.lines;
     e.printCutPoints = c.points;
@@ -232,8 +232,8 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
   // Cut lines: 3 mm from each corner, pointing into the label.
   LabelPage& page = TestDoc().labelPage;
   page.shape = 0;
-  state().printEngine.printBorder = false;
-  state().printEngine.printCutLines = true;
+  test::TestPass().printBorder = false;
+  test::TestPass().printCutLines = true;
   test::RecordedTarget printer(true, false);
   PrintEngine::PrintLabel(test::Label().On(*printer));
   EXPECT_EQ(test::Records_Of(printer->Records(), "Line").at(0).args, (std::vector<std::int64_t>{1000, 500, 1000, 800}));
@@ -243,7 +243,7 @@ TEST_F(OutputFrameTest, BackgroundClipAndMarksOfAnEmptyLabel) {
 TEST_F(OutputFrameTest, PreviewLabelIsDrawnLabelRelativeAtItsCellInsideItsShape) {
   TestDoc().labelPage.shape = kShapeEllipse;
   Add(kKindRectangle, -500, -500, 7000, 5000);
-  state().printEngine.printCutPoints = true;
+  test::TestPass().printCutPoints = true;
   test::RecordedTarget canvas(false, false);
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
   const auto& records = canvas->Records();

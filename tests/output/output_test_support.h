@@ -44,7 +44,7 @@ struct RecordedTarget {
     device = std::make_unique<DeviceTarget>(image, dpi, pixelDriver, printer);
     recorder = std::make_unique<RecordingTarget>(*device);
     TestDoc().printSettings.pixelDriver = pixelDriver;
-    state().printEngine.printerDpi = dpi;
+    TestDoc().printerDpi = dpi;
     TestDoc().printSettings.designResolution = dpi;
   }
   ~RecordedTarget() { device->End(); }

@@ -142,7 +142,7 @@ TEST_F(PdfCanvasTest, PrintedAndPreviewedLabelsAgreeAndDecode) {
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     DeviceTarget target(printer, false);
     ASSERT_TRUE(target.IsOpen());
-    state().printEngine.printerDpi = target.Dpi();
+    TestDoc().printerDpi = target.Dpi();
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(target)), 1);
     ASSERT_TRUE(target.End());
   }

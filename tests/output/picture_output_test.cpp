@@ -53,7 +53,7 @@ TEST_F(PictureOutputTest, MissingLinkedFilesAreReportedOncePerJob) {
   EXPECT_EQ(ui_.asked().size(), 1u);
   EXPECT_TRUE(test::Records_Of(printer->Records(), "DrawImage").empty());
   // The preview shows the crossed box; the next job reports again.
-  PrintEngine::ResetJobState(TestDoc());
+  test::TestPass() = JobPassSettings{};  // the next job passes its labels a fresh note
   test::RecordedTarget canvas(false, false);
   ASSERT_EQ(PrintEngine::DrawLabelOnCanvas(test::Label().On(*canvas)), 1);
   EXPECT_EQ(ui_.asked().size(), 2u);

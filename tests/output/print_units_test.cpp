@@ -25,14 +25,14 @@ TEST_F(PrintUnitsTest, ConversionsByDriver) {
   for (const Case& c : {Case{false, 300, 2549.9, 2549}, Case{false, 300, -12.7, -12}, Case{true, 203, 1000, 80},
                         Case{true, 300, 2540, 300}, Case{true, 203, -1000, -80}}) {
     TestDoc().printSettings.pixelDriver = c.pixel;
-    state().printEngine.printerDpi = c.dpi;
+    TestDoc().printerDpi = c.dpi;
     EXPECT_EQ(test::JobUnits().ToDevice(c.in), c.toDevice) << c.in;
   }
   // Back from dots: whole hundredths of a millimetre; unchanged under the standard driver.
   EXPECT_FLOAT_EQ(PrintUnits_FromDevice(80, true, 203), 1001);
   EXPECT_FLOAT_EQ(PrintUnits_FromDevice(12.5f, false, 203), 12.5f);
   // With no job resolution the printer found at start-up is used.
-  state().printEngine.printerDpi = 0;
+  TestDoc().printerDpi = 0;
   state().printerResolution = 300;
   EXPECT_EQ(test::JobUnits().dpi, 300);
 }
@@ -59,7 +59,7 @@ TEST_F(PrintUnitsTest, StyleSettersWriteEveryItem) {
   wide.penWidth = 5;
   EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, nullptr).penWidth, Units_Convert(5, 3));
   TestDoc().printSettings.pixelDriver = true;
-  state().printEngine.printerDpi = 203;
+  TestDoc().printerDpi = 203;
   const PrintUnits dots = test::JobUnits();
   EXPECT_EQ(PrintEngine::ResolveDrawStyle(wide, &dots).penWidth, 11);
   // The default face follows the interface language.

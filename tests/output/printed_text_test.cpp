@@ -52,7 +52,7 @@ bool PrintToPdf(const QString& pdf) {
   printer.setPageMargins(QMarginsF(0, 0, 0, 0));
   DeviceTarget target(printer, false);
   if (!target.IsOpen()) return false;
-  state().printEngine.printerDpi = target.Dpi();
+  TestDoc().printerDpi = target.Dpi();
   const JobLabel job = test::PassLabel();
   return PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &target}) == 1 && target.End();
 }

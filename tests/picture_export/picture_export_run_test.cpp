@@ -50,6 +50,7 @@ void Box(LabelObject& o, float x1, float y1, float x2, float y2) {
 
 class PictureExportTest : public test::PrintTimeTest {
  protected:
+  PrintRun run_;
   void SetUp() override {
     PrintTimeTest::SetUp();
     PrintLaunch_Install(TestDoc());
@@ -350,7 +351,7 @@ TEST_F(PictureExportTest, AddOnDigitsOfStyleTwoStandOnTheTopSide) {
     TestDoc().labelObjects.Append(ean);
     DrawingSurface picture(709, 709, 300, false);
     RecordingTarget recorder(picture);
-    state().printEngine.printerDpi = 300;
+    TestDoc().printerDpi = 300;
     const JobLabel job = test::PassLabel();
     ASSERT_EQ(PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &recorder}), 1);
     const auto fills = test::Records_Of(recorder.Records(), "BarFill");
@@ -434,7 +435,7 @@ TEST_F(PictureExportTest, EachSymbolIsMeasuredFromZero) {
     TestDoc().labelObjects.Append(shortCode);
     DrawingSurface picture(945, 709, 300, false);
     RecordingTarget recorder(picture);
-    state().printEngine.printerDpi = 300;
+    TestDoc().printerDpi = 300;
     const JobLabel job = test::PassLabel();
     EXPECT_EQ(PrintEngine::PrintLabel(LabelContext{.job = &job, .target = &recorder}), 1);
     std::vector<OutputRecord> fills = test::Records_Of(recorder.Records(), "BarFill");
@@ -617,12 +618,10 @@ int InkIn(const QImage& picture, const QRect& area) {
 PrintJobOutcome PrintToPdf(const std::string& pdf) {
   QtPrintJobDevice device(TestDoc(), kPdfFilePrinterName, pdf);
   LabelOutput output(TestDoc(), device);
-  PrintJob_Hooks().device = &device;
-  PrintJob_Hooks().output = &output;
-  const PrintJobOutcome printed = Print_Launch(TestDoc(), test::LabelJob(PrintTime_JobData(TestDoc())), 1, 0);
-  PrintJob_Hooks().device = nullptr;
-  PrintJob_Hooks().output = nullptr;
-  return printed;
+  PrintRun run;
+  run.device = &device;
+  run.output = &output;
+  return Print_Launch(run, TestDoc(), test::LabelJob(PrintTime_JobData(TestDoc())), 1, 0);
 }
 
 // Each edge of a text's pictured ink box within a pixel of the printed one.

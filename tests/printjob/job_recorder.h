@@ -1,5 +1,7 @@
 // A printer component and a label output that record what a job does:
 // start, pages, end or cancel, and every label with its cell and record.
+// Its run prints on it (its own, or the one it was given for its life): the
+// test hands run to what it starts.
 #pragma once
 
 #include <functional>
@@ -22,14 +24,23 @@ struct LabelCell {
 
 class RecordingJob : public PrintJobDevice, public PrintJobOutput {
  public:
-  RecordingJob() {
-    PrintJob_Hooks().device = this;
-    PrintJob_Hooks().output = this;
+  RecordingJob() : RecordingJob(own_) {}
+  explicit RecordingJob(PrintRun& onto) : run(onto) {
+    run.device = this;
+    run.output = this;
   }
   ~RecordingJob() override {
-    PrintJob_Hooks().device = nullptr;
-    PrintJob_Hooks().output = nullptr;
+    run.device = nullptr;
+    run.output = nullptr;
   }
+  RecordingJob(const RecordingJob&) = delete;
+  RecordingJob& operator=(const RecordingJob&) = delete;
+
+ private:
+  PrintRun own_;
+
+ public:
+  PrintRun& run;
 
   // The calls in order: "start", "page" (new page), "end", "cancel",
   // "label R" (record R), "numbers P".
@@ -70,11 +81,11 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
   std::size_t Objects() const {
     return current_ && current_->job ? std::size_t(current_->job->objects.Count()) : 0;
   }
-  void PrintPageNumbers(const PrintJob&, int page, const PageMarks&) override {
+  void PrintPageNumbers(const PrintRun&, const PrintJob&, int page, const PageMarks&) override {
     calls.push_back("numbers " + std::to_string(page));
   }
   int abortHeaderOnPage = 0;  // that page's header meets the abort marker
-  bool PrintPageHeader(const PrintJob&, int page) override { return page != abortHeaderOnPage; }
+  bool PrintPageHeader(const PrintRun&, const PrintJob&, int page) override { return page != abortHeaderOnPage; }
 
   int Count(const std::string& call) const {
     int n = 0;

@@ -68,6 +68,7 @@ class MapForm : public LayoutForm {
 
 class PageLayoutTest : public test::StateTest {
  protected:
+  PrintRun run_;
   // The print settings window on A4 portrait, margins 5 and 4 mm, gaps 2 mm,
   // automatic rows and columns, for a label of 50 x 30 mm.
   void SetUp() override {
@@ -117,13 +118,13 @@ TEST_F(PageLayoutTest, FitLineIsTheEnginesLayout) {
     form.Utf8("标签数量编辑框", c.quantity);
     form.Utf8("单条复制编辑框", c.copies);
     form.Utf8("打印起始位置编辑框", c.start);
-    PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
+    PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});
     EXPECT_EQ(Hint(), c.hint);
     // The same numbers straight from the engine.
-    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    const int pages = PrintEngine::ComputeLayout(TestDoc(), total, PrintJobData{});
-    EXPECT_EQ(Text_GbkToUtf8(PageLayout_FitHint(false, pages, PrintEngine::GetColumns() * PrintEngine::GetRows(),
+    const int pages = PrintEngine::ComputeLayout(run_, TestDoc(), total, PrintJobData{});
+    EXPECT_EQ(Text_GbkToUtf8(PageLayout_FitHint(false, pages, PrintEngine::GetColumns(run_) * PrintEngine::GetRows(run_),
                                                 total)),
               c.hint);
     // The rows and columns boxes show what was computed.
@@ -139,7 +140,7 @@ TEST_F(PageLayoutTest, LabelPrinterStripOfThreeLabels) {
   form.SetChecked("自动计算选择框", false);
   form.Utf8("打印列数", "3");
   form.Utf8("打印起始位置编辑框", "2");
-  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
+  PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});
   EXPECT_EQ(form.Utf8("纸张宽度编辑框"), "154.00");
   EXPECT_EQ(form.Utf8("纸张高度编辑框"), "30.00");
   EXPECT_EQ(form.Selection("纸张组合框"), kPaperCustomIndex);
@@ -153,8 +154,8 @@ TEST_F(PageLayoutTest, LabelPrinterStripOfThreeLabels) {
   EXPECT_EQ(p.startPosition, 1);
   EXPECT_EQ(p.labelPrinterColumns, 3);
   // The engine's paper is the strip, in tenths of a millimetre.
-  EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 1540);
-  EXPECT_FLOAT_EQ(state().printEngine.paperHeight, 300);
+  EXPECT_FLOAT_EQ(run_.paperWidth, 1540);
+  EXPECT_FLOAT_EQ(run_.paperHeight, 300);
   // The strip is grey, three labels across.
   const auto& picture = form.pictures["画板1"];
   ASSERT_TRUE(picture.has_value());
@@ -168,25 +169,25 @@ TEST_F(PageLayoutTest, StartPositionIsKeptOnThePage) {
   form.Utf8("打印行数", "8");
   form.Utf8("标签数量编辑框", "20");
   form.Utf8("打印起始位置编辑框", "30");
-  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
+  PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});
   EXPECT_EQ(form.Utf8("打印起始位置编辑框"), "24");
   EXPECT_EQ(TestDoc().printSettings.startPosition, 24);
   // The page count counts from the corrected start: 20 labels from cell 24
   // take 2 pages (from cell 30 they would have taken 3).
   EXPECT_EQ(Hint(), "可以打印 2 页/每页 24 个( 共 20 个)");
-  EXPECT_EQ(state().printEngine.startPosition, 24);
+  EXPECT_EQ(run_.startPosition, 24);
 }
 
 TEST_F(PageLayoutTest, RefusedQuantityKeepsTheOldPicture) {
-  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
+  PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});
   ASSERT_EQ(form.picturesShown, 1);
   form.Utf8("标签数量编辑框", "0.5");
-  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
+  PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});
   EXPECT_EQ(Hint(), "打印数量无效！");
   EXPECT_EQ(form.picturesShown, 1);
   EXPECT_FALSE(state().updatingControls);
   form.Utf8("标签数量编辑框", "2");
-  PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
+  PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});
   EXPECT_EQ(Hint(), "可以打印 1 页/每页 27 个( 共 2 个)");
   EXPECT_EQ(form.picturesShown, 2);
 }
@@ -203,11 +204,11 @@ TEST_F(PageLayoutTest, PaperThatHoldsNoLabel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});  // a good layout first
+    PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});  // a good layout first
     form.Select("纸张组合框", kPaperCustomIndex);
     form.Utf8("纸张宽度编辑框", c.width);
     form.Utf8("纸张高度编辑框", c.height);
-    PageLayout_ComputeFit(TestDoc(), form, PrintJobData{});
+    PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});
     EXPECT_EQ(Hint(), "警告： 纸张尺寸小于标签尺寸！");
     const auto& picture = form.pictures["画板1"];
     ASSERT_EQ(picture.has_value(), c.picture);

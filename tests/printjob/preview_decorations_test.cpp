@@ -64,17 +64,18 @@ class PreviewTest : public test::StateTest {
     surface_.SetRecording(true);
   }
   int Layout() {
-    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    return PrintEngine::ComputeLayout(TestDoc(), total, data_);
+    return PrintEngine::ComputeLayout(run_, TestDoc(), total, data_);
   }
   const std::vector<OutputRecord>& Preview(int page) {
-    PrintEngine::DrawPreviewPage(TestDoc(), surface_, test::LabelJob(data_), page);
+    PrintEngine::DrawPreviewPage(run_, TestDoc(), surface_, test::LabelJob(data_), page);
     return surface_.Recorder()->Records();
   }
 
   PreviewSurface surface_;
   PrintJobData data_;  // the reader of the job's data
+  PrintRun run_;
 };
 
 // Every page of the preview shows the cells, records and page numbers that
@@ -120,10 +121,10 @@ TEST_F(PreviewTest, EveryPreviewPageIsItsPrintedPage) {
     ASSERT_GE(pages, 2);
     for (int page = 1; page <= pages; ++page) {
       SCOPED_TRACE(page);
-      test::RecordingJob job;
+      test::RecordingJob job(run_);
       List<Text> list;
       list.Append(std::to_string(page));
-      PrintEngine::Run(TestDoc(), test::LabelJob(data_), &list, true);
+      PrintEngine::Run(run_, TestDoc(), test::LabelJob(data_), &list, true);
       std::vector<Cell> printed;
       for (const test::LabelCell& cell : job.cells) printed.push_back({int(cell.x), int(cell.y)});
       const bool numbered = job.Count("numbers " + std::to_string(page)) == 1;
@@ -212,10 +213,10 @@ class DecorationTest : public test::StateTest {
     TestDoc().printSettings.quantity = 30;
     canvas_ = DeviceTarget::Canvas(image_, 96);
     recorder_ = std::make_unique<RecordingTarget>(*canvas_);
-    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
   }
   // The job as its pass draws the decorations.
-  PrintJob Job() const { return PrintJob_Bound(test::LabelJob(data_)); }
+  PrintJob Job() { return PrintJob_Bound(run_, TestDoc(), test::LabelJob(data_)); }
   PageNumberSettings& Numbers() {
     PrintSettings& p = TestDoc().printSettings;
     p.pageNumbersOn = 1;
@@ -224,12 +225,13 @@ class DecorationTest : public test::StateTest {
   }
   std::vector<OutputRecord> NumbersOn(int page, const PageMarks& marks = {}) {
     recorder_->Clear();
-    PrintEngine::DrawPageNumbersOnCanvas(TestDoc(), *recorder_, Job(), page, marks);
+    PrintEngine::DrawPageNumbersOnCanvas(run_, TestDoc(), *recorder_, Job(), page, marks);
     return test::Records_Of(recorder_->Records(), "TextOut");
   }
   QImage image_{800, 1200, QImage::Format_RGB32};
   std::unique_ptr<DeviceTarget> canvas_;
   std::unique_ptr<RecordingTarget> recorder_;
+  PrintRun run_;
   PrintJobData data_;  // the reader of the job's data
 };
 
@@ -308,7 +310,7 @@ TEST_F(DecorationTest, LabelPrinterColumnsAndFiltersJudgedColumnByColumn) {
     SCOPED_TRACE(testing::Message() << c.start << " " << c.filter << " " << c.page);
     p.startPosition = c.start;
     p.pageNumbers.pageFilter = c.filter;
-    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
     std::vector<Text> texts;
     std::vector<int> xs;
     for (const OutputRecord& r : NumbersOn(c.page)) {
@@ -353,14 +355,14 @@ TEST_F(DecorationTest, TextHeaderAtTopAndBottom) {
     h.verticalMargin = c.vertical;
     h.horizontalMargin = c.horizontal;
     recorder_->Clear();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), 1), 1);
     const auto texts = test::Records_Of(recorder_->Records(), "TextOut");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].args, (std::vector<std::int64_t>{c.x, c.y})) << c.position << "/" << c.alignment;
   }
   p.pageHeaderOn = 0;
   recorder_->Clear();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), 1), 1);
   EXPECT_TRUE(recorder_->Records().empty());
 }
 
@@ -390,14 +392,14 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
   const Case cases[] = {{1, 1, {1, 2, 3, 4}}, {1, 2, {5, 6, 7, 8}}, {3, 1, {1, 2}}};
   for (const Case& c : cases) {
     p.startPosition = c.start;
-    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
     records.clear();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), c.page), 1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), c.page), 1);
     EXPECT_EQ(records, c.records) << c.start << " " << c.page;
   }
   // A header object that is gone draws nothing and says so.
   p.pageHeader.objectName = Gbk("Ｔ文字9");
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 0);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), 1), 0);
 
   // Its abort value stops the job; a record without a value only ends the header.
   p.pageHeader.objectName = Gbk("Ｔ文字1");
@@ -405,9 +407,9 @@ TEST_F(DecorationTest, ObjectHeaderShowsOneRecordPerLabelPrinterColumn) {
     PrintValue value;
     const test::FieldValueSource values(data_, [&](int, int, bool) { return value; });
     value = PrintValue::AbortMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), -1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), 1), -1);
     value = PrintValue::NoRecordMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 0);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), 1), 0);
   }
 }
 
@@ -429,7 +431,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   p.pageHeader.source = kHeaderFromLabelFile;
   p.pageHeader.alignment = 2;
   p.pageHeader.verticalMargin = 5;
-  List<LabelObject>& h = state().headerObjects;
+  List<LabelObject>& h = TestDoc().mergedHeader.objects;
   for (int i = 0; i < 3; ++i) {
     LabelObject o;
     o.caption = Gbk("＼直线1");
@@ -438,11 +440,11 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
     *o.body.points.At(2) = {float(3000 + i * 100), 2500};
     h.Append(o);
   }
-  PageHeader_NormaliseObjects();
+  PageHeader_NormaliseObjects(TestDoc());
   PageHeader_RenumberObjects(TestDoc());
   PageHeader_MergeObjects(TestDoc());
   recorder_->Clear();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), 1), 1);
   const auto lines = test::Records_Of(recorder_->Records(), "Line");
   ASSERT_EQ(lines.size(), 3u);
   // Right-aligned: the box of 2200 x 500 ends at the paper's right edge.
@@ -450,7 +452,7 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
 
   TestDoc().labelObjects.At(TestDoc().labelObjects.Count() - 1)->hidden = true;
   recorder_->Clear();
-  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 1);
+  EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), 1), 1);
   EXPECT_EQ(test::Records_Of(recorder_->Records(), "Line").size(), 2u);
 
   // A bound header object whose value is the abort marker stops the job;
@@ -462,9 +464,9 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
     PrintValue value;
     const test::FieldValueSource values(data_, [&](int, int, bool) { return value; });
     value = PrintValue::NoRecordMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), 0);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), 1), 0);
     value = PrintValue::AbortMarker();
-    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(TestDoc(), *recorder_, Job(), 1), -1);
+    EXPECT_EQ(PrintEngine::DrawPageHeaderOnCanvas(run_, TestDoc(), *recorder_, Job(), 1), -1);
   }
   bound.body.kind = kKindLine;
 
@@ -473,16 +475,16 @@ TEST_F(DecorationTest, HeaderLabelLeavesOutHiddenObjectsAndStopsOnAbort) {
   QImage paper(800, 1200, QImage::Format_RGB32);
   DeviceTarget printer(paper, 96, false, true);
   RecordingTarget printed(printer);
-  EXPECT_EQ(PrintEngine::PrintPageHeader(TestDoc(), printed, Job(), 1), 1);
+  EXPECT_EQ(PrintEngine::PrintPageHeader(run_, TestDoc(), printed, Job(), 1), 1);
   EXPECT_EQ(test::Records_Of(printed.Records(), "Line")[0].args, lines[0].args);
 }
 
 TEST_F(PreviewTest, AnAbortInThePageHeaderStopsTheJob) {
   TestDoc().printSettings.quantity = 8;
-  test::RecordingJob job;
+  test::RecordingJob job(run_);
   job.abortHeaderOnPage = 1;
   ASSERT_EQ(Layout(), 2);
-  EXPECT_EQ(PrintEngine::Run(TestDoc(), test::LabelJob(data_), nullptr, false), PrintJobOutcome::kAborted);
+  EXPECT_EQ(PrintEngine::Run(run_, TestDoc(), test::LabelJob(data_), nullptr, false), PrintJobOutcome::kAborted);
   EXPECT_EQ(job.calls.back(), "cancel");
   EXPECT_EQ(job.Count("label 5"), 0);  // nothing after the page whose header aborted
 }
@@ -524,20 +526,23 @@ TEST(PageRange, ChoicesBuildTheJobsList) {
   EXPECT_EQ(pages.Items(), (std::vector<Text>{"2", "3", "4"}));
 }
 
-class PageRangePrintTest : public test::StateTest {};
+class PageRangePrintTest : public test::StateTest {
+ protected:
+  PrintRun run_;
+};
 
 TEST_F(PageRangePrintTest, AHugeRangeIsRefusedWithoutPrinting) {
   test::UseA4Sheet();
   TestDoc().printSettings.autoRowsColumns = 0;
   TestDoc().printSettings.columns = TestDoc().printSettings.rows = 1;
   TestDoc().printSettings.quantity = 4;
-  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
-  test::RecordingJob job;
+  PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
+  test::RecordingJob job(run_);
   test::ScriptedUi ui;
-  EXPECT_EQ(PrintPageRange_Print(TestDoc(), test::LabelJob(), PageRangeChoice::kTyped, "1-2000000000", 1), PrintJobOutcome::kRefused);
+  EXPECT_EQ(PrintPageRange_Print(run_, TestDoc(), test::LabelJob(), PageRangeChoice::kTyped, "1-2000000000", 1), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"页码范围无效！"});
   EXPECT_TRUE(job.calls.empty());
-  EXPECT_EQ(PrintPageRange_Print(TestDoc(), test::LabelJob(), PageRangeChoice::kTyped, "2,4", 1), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(PrintPageRange_Print(run_, TestDoc(), test::LabelJob(), PageRangeChoice::kTyped, "2,4", 1), PrintJobOutcome::kCompleted);
   EXPECT_EQ(job.Count("label 2") + job.Count("label 4"), 2);
   EXPECT_EQ(job.Count("label 1") + job.Count("label 3"), 0);
 }

@@ -37,6 +37,7 @@ namespace {
 
 class PreviewWindowTest : public test::StateTest {
  protected:
+  PrintRun run_;
   void SetUp() override {
     test::StateTest::SetUp();
     test::UseA4Sheet();
@@ -44,9 +45,9 @@ class PreviewWindowTest : public test::StateTest {
     TestDoc().printSettings.quantity = 10;  // three pages
     TestDoc().labelOpen = true;
     job_.emplace(test::LabelJob());
-    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    PrintEngine::ComputeLayout(TestDoc(), total, job_->data);
+    PrintEngine::ComputeLayout(run_, TestDoc(), total, job_->data);
   }
   static QPushButton* Button(QWidget& w, const char* name) {
     return w.findChild<QPushButton*>(QString::fromUtf8(name));
@@ -56,7 +57,7 @@ class PreviewWindowTest : public test::StateTest {
 
 TEST_F(PreviewWindowTest, PagesThroughAThreePageJobAndPrintsARange) {
   test::ScriptedUi ui;
-  PreviewWindow window(TestDoc(), *job_);
+  PreviewWindow window(run_, TestDoc(), *job_);
   window.show();
   QPushButton* previous = Button(window, "上一页按钮3");
   QPushButton* next = Button(window, "下一页按钮2");
@@ -95,7 +96,7 @@ TEST_F(PreviewWindowTest, PagesThroughAThreePageJobAndPrintsARange) {
   EXPECT_EQ(picture->width(), 2 * window.Surface().Image().width());
 
   // Print pages 2 and 3 through the page range window.
-  test::RecordingJob job;
+  test::RecordingJob job(run_);
   QTimer::singleShot(0, [] {
     QWidget* range = QApplication::activeModalWidget();
     ASSERT_NE(range, nullptr);
@@ -123,8 +124,8 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
   p.pageHeaderOn = 1;
   p.pageHeader.source = kHeaderFromLabelFile;
   p.pageHeader.headerFilePath = "missing";
-  PreviewWindow window(TestDoc(), *job_);
-  state().printEngine.headerObjectIndex = 2;  // as the opener's merge leaves it
+  PreviewWindow window(run_, TestDoc(), *job_);
+  TestDoc().mergedHeader.firstObject = 2;  // as the opener's merge leaves it
   bool opened = false;
   QTimer::singleShot(0, [&] {
     auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -135,16 +136,16 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
     EXPECT_FALSE(Button(*settings, "打印")->isVisibleTo(settings));
     EXPECT_FALSE(Button(*settings, "预览")->isVisibleTo(settings));
     // The job state was reset before the window opened.
-    EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
+    EXPECT_EQ(TestDoc().mergedHeader.firstObject, 0);
     opened = true;
     settings->reject();
   });
   window.OpenSettings();
   EXPECT_TRUE(opened);
-  EXPECT_EQ(state().printEngine.headerObjectIndex, 2);  // merged (here: nothing) again
+  EXPECT_EQ(TestDoc().mergedHeader.firstObject, 2);  // merged (here: nothing) again
   EXPECT_EQ(Preview_Page(), 1);
   window.reject();
-  EXPECT_EQ(state().printEngine.headerObjectIndex, 0);  // closing resets the job
+  EXPECT_EQ(TestDoc().mergedHeader.firstObject, 0);  // closing resets the job
 }
 
 // OK in the settings window opened from the preview lays the preview out
@@ -152,7 +153,7 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
 // shown from page 1.
 TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
   test::ScriptedUi ui;
-  PreviewWindow window(TestDoc(), *job_);
+  PreviewWindow window(run_, TestDoc(), *job_);
   window.show();
   QTest::mouseClick(Button(window, "下一页按钮2"), Qt::LeftButton);
   ASSERT_EQ(Preview_Page(), 2);
@@ -170,7 +171,7 @@ TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
   EXPECT_TRUE(stored);
   EXPECT_EQ(TestDoc().printSettings.quantity, 20);
   int total = 0;
-  const int pages = PrintEngine::ComputeLayout(TestDoc(), total, job_->data);
+  const int pages = PrintEngine::ComputeLayout(run_, TestDoc(), total, job_->data);
   EXPECT_EQ(total, 20);
   EXPECT_GT(pages, 3);
   EXPECT_EQ(window.PageCount(), pages);
@@ -210,7 +211,7 @@ TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
       return c.accept;
     };
     test::ScriptedUi ui;
-    PreviewWindow window(TestDoc(), *job_);
+    PreviewWindow window(run_, TestDoc(), *job_);
     window.show();
     QTimer::singleShot(0, [] {
       QWidget* range = QApplication::activeModalWidget();
@@ -237,7 +238,7 @@ TEST_F(PreviewWindowTest, PrintingFromThePreviewAsksThePrintDialog) {
 TEST_F(PreviewWindowTest, ThePreviewShowsTheJobItWasOpenedOn) {
   test::ScriptedUi ui;
   TestDoc().printSettings.quantity = 6;      // what the stored settings say
-  PrintEngine::SetParamsFromSettings(TestDoc(), 10);  // what the launch decided: 10 records
+  PrintEngine::SetParamsFromSettings(run_, TestDoc(), 10);  // what the launch decided: 10 records
   QString title;
   QTimer::singleShot(0, [&title] {
     QWidget* preview = QApplication::activeModalWidget();
@@ -245,14 +246,14 @@ TEST_F(PreviewWindowTest, ThePreviewShowsTheJobItWasOpenedOn) {
     title = preview->windowTitle();
     preview->close();
   });
-  EXPECT_EQ(PrintPreview_Open(TestDoc(), nullptr, *job_), 3);
+  EXPECT_EQ(PrintPreview_Open(run_, TestDoc(), nullptr, *job_), 3);
   EXPECT_EQ(title, QStringLiteral("打印预览 - 共3页/ 第1页"));
 }
 
 TEST_F(PreviewWindowTest, NothingOpensWhenTheLayoutRefuses) {
   test::ScriptedUi ui;
-  PrintEngine::SetParamsFromSettings(TestDoc(), 0);  // the opener's job holds no label
-  EXPECT_EQ(PrintPreview_Open(TestDoc(), nullptr, *job_), -1);
+  PrintEngine::SetParamsFromSettings(run_, TestDoc(), 0);  // the opener's job holds no label
+  EXPECT_EQ(PrintPreview_Open(run_, TestDoc(), nullptr, *job_), -1);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
 }
 

@@ -33,10 +33,10 @@ class PrintJobTest : public test::StateTest {
     p.rows = 2;
   }
   PrintJobOutcome Print(List<Text>* pages = nullptr) {
-    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(job_.run, TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    if (PrintEngine::ComputeLayout(TestDoc(), total, data_) <= 0) return PrintJobOutcome::kRefused;
-    return PrintEngine::Run(TestDoc(), test::LabelJob(data_), pages, pages != nullptr);
+    if (PrintEngine::ComputeLayout(job_.run, TestDoc(), total, data_) <= 0) return PrintJobOutcome::kRefused;
+    return PrintEngine::Run(job_.run, TestDoc(), test::LabelJob(data_), pages, pages != nullptr);
   }
   // (row, column) of a cell from its origin with no margins, gaps or corrections.
   static std::pair<int, int> RowCol(const LabelCell& c) { return {int(c.y) / 3000, int(c.x) / 5000}; }
@@ -212,14 +212,14 @@ TEST_F(PrintJobTest, RecordsWithoutCopiesStillCloseTheLastPage) {
 
 TEST_F(PrintJobTest, StopButtonEndsWithWhatWasDrawn) {
   TestDoc().printSettings.quantity = 12;
-  job_.onLabel = [](int label) {
-    if (label == 8) state().printEngine.printCancelRequested = true;  // on page 2
+  job_.onLabel = [this](int label) {
+    if (label == 8) job_.run.printCancelRequested = true;  // on page 2
   };
   ASSERT_EQ(Print(), PrintJobOutcome::kStopped);
   EXPECT_EQ(job_.cells.size(), 8u);
   EXPECT_EQ(job_.calls.back(), "end");
   EXPECT_EQ(job_.Count("cancel"), 0);
-  EXPECT_FALSE(state().printEngine.printCancelRequested);
+  EXPECT_FALSE(job_.run.printCancelRequested);
 }
 
 TEST_F(PrintJobTest, AbortMarkerCancelsTheJob) {
@@ -245,12 +245,12 @@ TEST_F(PrintJobTest, TheJobPrintsTheLabelItWasHanded) {
   });
   std::vector<std::pair<Text, std::size_t>> handed;
   job_.onLabel = [&](int) { handed.push_back({job_.Value(1).text, job_.Objects()}); };
-  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(job_.run, TestDoc(), TestDoc().printSettings.quantity);
   int total = 0;
-  ASSERT_GT(PrintEngine::ComputeLayout(TestDoc(), total, data_), 0);
+  ASSERT_GT(PrintEngine::ComputeLayout(job_.run, TestDoc(), total, data_), 0);
   const PrintSettings& settings = TestDoc().printSettings;
   const PrintJob handedJob{JobLabel_Of(objects, TestDoc().labelPage, settings, ""), data_};
-  ASSERT_EQ(PrintEngine::Run(TestDoc(), handedJob, nullptr, false), PrintJobOutcome::kCompleted);
+  ASSERT_EQ(PrintEngine::Run(job_.run, TestDoc(), handedJob, nullptr, false), PrintJobOutcome::kCompleted);
   EXPECT_EQ(handed, (std::vector<std::pair<Text, std::size_t>>{{"o1r1", 1}, {"o1r2", 1}}));
   EXPECT_EQ(TestDoc().labelObjects.Count(), 0);
 }
@@ -299,12 +299,12 @@ TEST_F(PrintJobTest, OneJobAtATime) {
   TestDoc().printSettings.quantity = 3;
   PrintJobOutcome inner = PrintJobOutcome::kCompleted;
   job_.onLabel = [&](int label) {
-    if (label == 1) inner = PrintEngine::Run(TestDoc(), test::LabelJob(), nullptr, false);
+    if (label == 1) inner = PrintEngine::Run(job_.run, TestDoc(), test::LabelJob(), nullptr, false);
   };
   EXPECT_EQ(Print(), PrintJobOutcome::kCompleted);
   EXPECT_EQ(inner, PrintJobOutcome::kRefused);
   EXPECT_EQ(job_.Count("start"), 1);
-  EXPECT_FALSE(state().printEngine.jobRunning);
+  EXPECT_FALSE(PrintJob_Running());
 }
 
 TEST_F(PrintJobTest, ResolutionQuestion) {
@@ -333,7 +333,7 @@ TEST_F(PrintJobTest, ResolutionQuestion) {
       EXPECT_EQ(job_.calls.back(), "cancel");
     }
     if (c.questions) {
-      EXPECT_EQ(state().printEngine.printerDpi, 203);
+      EXPECT_EQ(TestDoc().printerDpi, 203);
     }
   }
 }
@@ -344,8 +344,7 @@ class ScriptedInput : public PrintJobWindows {
  public:
   std::vector<std::pair<std::vector<Text>, bool>> passes;
   int shown = 0;
-  void ShowInput(LabelDocument& /*doc*/) override {
-    PrintEngineState& e = state().printEngine;
+  void ShowInput(PrintRun& e, LabelDocument& /*doc*/) override {
     if (shown >= int(passes.size())) {
       e.inputCancelled = true;
       InputPrint_ClearValues(TestDoc());
@@ -355,7 +354,7 @@ class ScriptedInput : public PrintJobWindows {
     }
     ++shown;
   }
-  void OpenProgress() override { ++progressOpened; }
+  void OpenProgress(PrintRun&) override { ++progressOpened; }
   void ShowProgress(int, int) override {}
   void CloseProgress() override {}
   void ProcessEvents() override {}
@@ -371,7 +370,7 @@ TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
   job_.onLabel = [&](int) { printed.push_back(TestDoc().labelObjects.At(1)->body.barcode().printInput.value); };
   ScriptedInput input;
   input.passes = {{{"A1"}, true}, {{"B2"}, true}};
-  PrintJob_Hooks().windows = &input;
+  job_.run.windows = &input;
   EXPECT_EQ(Print(), PrintJobOutcome::kNotStarted);  // the third showing was cancelled
   EXPECT_EQ(printed, (std::vector<Text>{"A1", "B2"}));
   EXPECT_EQ(input.shown, 3);
@@ -383,8 +382,8 @@ TEST_F(PrintJobTest, TypedValuesAndShowAgain) {
   EXPECT_FALSE(job_.starts[1].showDialog);
   EXPECT_EQ(job_.calls, (std::vector<std::string>{"start", "label 1", "numbers 1", "end", "start", "label 1",
                                                   "numbers 1", "end"}));
-  EXPECT_FALSE(state().printEngine.inputShowAgain);
-  EXPECT_FALSE(state().printEngine.inputCancelled);
+  EXPECT_FALSE(job_.run.inputShowAgain);
+  EXPECT_FALSE(job_.run.inputCancelled);
   EXPECT_EQ(TestDoc().labelObjects.At(1)->body.barcode().printInput.value, "");
 }
 
@@ -426,13 +425,13 @@ TEST_F(PrintJobTest, TypedObjectsOfEveryKind) {
     fixed.body.kind = c.kind;
     TestDoc().labelObjects.Append(fixed);
   }
-  ASSERT_TRUE(PrintInput_CollectObjects(TestDoc()));
-  EXPECT_EQ(state().printInputPrompts, (List<Text>{"p10", "p6", "p8", "p14"}));
-  EXPECT_EQ(state().printInputMaxLengths, (List<std::int32_t>{10, 6, 8, 14}));
+  ASSERT_TRUE(PrintInput_CollectObjects(job_.run, TestDoc()));
+  EXPECT_EQ(job_.run.inputPrompts, (List<Text>{"p10", "p6", "p8", "p14"}));
+  EXPECT_EQ(job_.run.inputMaxLengths, (List<std::int32_t>{10, 6, 8, 14}));
   InputPrint_ApplyValues(TestDoc(), {"a", "b"});
   EXPECT_EQ(InputPrint_CurrentValues(TestDoc()), (std::vector<Text>{"a", "b", "", ""}));
   TestDoc().labelObjects.Clear();
-  EXPECT_FALSE(PrintInput_CollectObjects(TestDoc()));
+  EXPECT_FALSE(PrintInput_CollectObjects(job_.run, TestDoc()));
 }
 
 // Memory that runs out while a label is drawn ends the job with what was

@@ -12,6 +12,7 @@ namespace {
 
 class PrintLayoutTest : public test::StateTest {
  protected:
+  PrintRun run_;
   // A4 portrait, margins 5 and 4 mm, gaps 2 mm, label 50 x 30 mm, automatic.
   void SetUp() override {
     test::StateTest::SetUp();
@@ -24,8 +25,8 @@ class PrintLayoutTest : public test::StateTest {
     p.autoRowsColumns = 1;
   }
   int Layout(int& total) {
-    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
-    return PrintEngine::ComputeLayout(TestDoc(), total, data_);
+    PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
+    return PrintEngine::ComputeLayout(run_, TestDoc(), total, data_);
   }
   PrintJobData data_;  // the reader of the job's data
 };
@@ -65,12 +66,12 @@ TEST_F(PrintLayoutTest, ColumnsRowsAndPages) {
     p.rows = c.fixedRows;
     p.labelPrinterColumns = c.labelPrinterColumns;
     TestDoc().labelPage.width = c.labelWidth;
-    state().printEngine.columns = -1;
-    state().printEngine.rows = -1;
+    run_.columns = -1;
+    run_.rows = -1;
     int total = -1;
     EXPECT_EQ(Layout(total), c.result);
-    EXPECT_EQ(PrintEngine::GetColumns(), c.columns);
-    EXPECT_EQ(PrintEngine::GetRows(), c.rows);
+    EXPECT_EQ(PrintEngine::GetColumns(run_), c.columns);
+    EXPECT_EQ(PrintEngine::GetRows(run_), c.rows);
     EXPECT_EQ(total, c.total);
   }
 }
@@ -123,21 +124,21 @@ TEST_F(PrintLayoutTest, ParamsInEngineUnits) {
   p.verticalCorrection = -0.5f;
   p.horizontalGapCorrection = 0.1f;
   p.printCutPoints = true;
-  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
-  const PrintEngineState& e = state().printEngine;
+  PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
+  const PrintRun& e = run_;
   EXPECT_FLOAT_EQ(e.horizontalCorrection, 25.0f);
   EXPECT_FLOAT_EQ(e.verticalCorrection, -50.0f);
   EXPECT_FLOAT_EQ(e.horizontalGapCorrection, 10.0f);
-  EXPECT_TRUE(e.printCutPoints);
+  EXPECT_TRUE(e.pass.printCutPoints);
   EXPECT_FLOAT_EQ(e.paperWidth, 2100);
   EXPECT_FLOAT_EQ(e.paperHeight, 2970);
-  EXPECT_EQ(Text_GbkToUtf8(PrintEngine::PaperSizeText()), "210.00 mm × 297.00 mm");
+  EXPECT_EQ(Text_GbkToUtf8(PrintEngine::PaperSizeText(run_)), "210.00 mm × 297.00 mm");
   EXPECT_EQ(Text_GbkToUtf8(PrintEngine::LabelSizeText(TestDoc())), "50.00 mm × 30.00 mm");
 
   // A label printer's paper is the strip: n labels and n - 1 gaps across.
   p.printerKind = 1;
   p.labelPrinterColumns = 3;
-  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
   EXPECT_FLOAT_EQ(e.paperWidth, 1540);
   EXPECT_FLOAT_EQ(e.paperHeight, 300);
 }

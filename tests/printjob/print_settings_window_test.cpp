@@ -36,6 +36,7 @@ namespace {
 
 class PrintSettingsWindowTest : public test::StateTest {
  protected:
+  PrintRun run_;
   void SetUp() override {
     test::StateTest::SetUp();
     TestDoc().labelOpen = true;
@@ -58,7 +59,7 @@ class PrintSettingsWindowTest : public test::StateTest {
   }
 
   PrintSettingsWindow& Open(bool overPreview = false) {
-    window_ = std::make_unique<PrintSettingsWindow>(TestDoc(), *job_, nullptr, overPreview);
+    window_ = std::make_unique<PrintSettingsWindow>(run_, TestDoc(), *job_, nullptr, overPreview);
     EXPECT_TRUE(window_->OnCreated());
     window_->show();
     window_->activateWindow();
@@ -167,8 +168,8 @@ TEST_F(PrintSettingsWindowTest, EveryControlIsStoredOnOk) {
   EXPECT_EQ(p.pageNumbers.startNumber, 1);
   EXPECT_FLOAT_EQ(p.pageNumbers.edgeMargin, 5.0f);
   // The engine got the corrections in hundredths of a millimetre.
-  EXPECT_FLOAT_EQ(state().printEngine.horizontalCorrection, 25.0f);
-  EXPECT_FALSE(state().printEngine.settingsWindowOpen);
+  EXPECT_FLOAT_EQ(run_.horizontalCorrection, 25.0f);
+  EXPECT_FALSE(run_.settingsWindowOpen);
 }
 
 TEST_F(PrintSettingsWindowTest, OpenedOnALabelPrinter) {
@@ -269,11 +270,11 @@ TEST_F(PrintSettingsWindowTest, FitLineAndPictureFollowTheEngine) {
     EXPECT_EQ(canvas->Picture().cells.size(), cells - (c.start - 1));
     EXPECT_FALSE(canvas->pixmap().isNull());
     window_.reset();
-    PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+    PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
     int total = 0;
-    const int pages = PrintEngine::ComputeLayout(TestDoc(), total, job_->data);
+    const int pages = PrintEngine::ComputeLayout(run_, TestDoc(), total, job_->data);
     EXPECT_EQ(QString::fromStdString(Text_GbkToUtf8(PageLayout_FitHint(
-                  false, pages, PrintEngine::GetColumns() * PrintEngine::GetRows(), total))),
+                  false, pages, PrintEngine::GetColumns(run_) * PrintEngine::GetRows(run_), total))),
               QString::fromUtf8(c.hint));
   }
 }
@@ -316,7 +317,7 @@ TEST_F(PrintSettingsWindowTest, QuantityFromBoundSources) {
   for (const Case& c : {Case{25, true, "25"}, Case{-1, false, ""}}) {
     SCOPED_TRACE(c.records);
     job_->data.countRecords = [&c] { return c.records; };
-    window_ = std::make_unique<PrintSettingsWindow>(TestDoc(), *job_);
+    window_ = std::make_unique<PrintSettingsWindow>(run_, TestDoc(), *job_);
     EXPECT_EQ(window_->OnCreated(), c.opens);
     if (c.opens) {
       EXPECT_EQ(Shown("标签数量编辑框"), c.box);
@@ -381,7 +382,7 @@ TEST_F(PrintSettingsWindowTest, ChoosingTheCopiesField) {
   EXPECT_EQ(asked.fieldIndex, 3);
   const PrintSettings& p = TestDoc().printSettings;
   EXPECT_EQ(p.copies.fromField, 1);
-  EXPECT_EQ(state().printEngine.settingsWindowTotal, 12);
+  EXPECT_EQ(run_.settingsWindowTotal, 12);
   EXPECT_EQ(Shown("标签数量编辑框"), "12");
   EXPECT_FALSE(Enabled("标签数量编辑框"));
   EXPECT_TRUE(Hint().contains(QStringLiteral("共 12 个")));
@@ -444,7 +445,7 @@ TEST_F(PrintSettingsWindowTest, PrintsOnThePdfFilePrinterWithoutCups) {
     }
   });
   poll.start(10);
-  EXPECT_EQ(PrintSettingsWindow_Show(TestDoc(), nullptr, *job_), QDialog::Accepted);
+  EXPECT_EQ(PrintSettingsWindow_Show(run_, TestDoc(), nullptr, *job_), QDialog::Accepted);
   poll.stop();
   EXPECT_TRUE(clicked);
   for (const std::string& m : ui_.MessagesUtf8()) EXPECT_EQ(m.find("没有发现安装打印机"), std::string::npos) << m;

@@ -25,6 +25,7 @@ namespace {
 
 class InputPrintWindowTest : public test::StateTest {
  protected:
+  PrintRun run_;
   void AddTyped(const char* prompt, int maxLength, const char* value) {
     LabelObject o;
     o.body.kind = kKindText;
@@ -41,8 +42,8 @@ TEST_F(InputPrintWindowTest, OneRowPerTypedObject) {
   AddTyped("批号:", 5, "A");
   AddTyped("日期:", 0, "B");
   AddTyped("数量:", 0, "C");
-  ASSERT_TRUE(PrintInput_CollectObjects(TestDoc()));
-  InputPrintWindow window(TestDoc());
+  ASSERT_TRUE(PrintInput_CollectObjects(run_, TestDoc()));
+  InputPrintWindow window(run_, TestDoc());
   const QList<QLineEdit*> boxes = window.Boxes();
   ASSERT_EQ(boxes.size(), 3);
   const int pitch = 22 + 10;
@@ -68,8 +69,8 @@ TEST_F(InputPrintWindowTest, EnterMovesOnThenPrints) {
   AddTyped("a", 0, "");
   AddTyped("b", 0, "");
   AddTyped("c", 0, "");
-  PrintInput_CollectObjects(TestDoc());
-  InputPrintWindow window(TestDoc());
+  PrintInput_CollectObjects(run_, TestDoc());
+  InputPrintWindow window(run_, TestDoc());
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -94,16 +95,16 @@ TEST_F(InputPrintWindowTest, EnterMovesOnThenPrints) {
   EXPECT_EQ(Value(1), "x");
   EXPECT_EQ(Value(2), "y");
   EXPECT_EQ(Value(3), "z");
-  EXPECT_TRUE(state().printEngine.inputShowAgain);
-  EXPECT_EQ(state().printEngine.inputCopies, 3);
-  EXPECT_FALSE(state().printEngine.inputCancelled);
+  EXPECT_TRUE(run_.inputShowAgain);
+  EXPECT_EQ(run_.inputCopies, 3);
+  EXPECT_FALSE(run_.inputCancelled);
 }
 
 TEST_F(InputPrintWindowTest, ClearAfterPrintStartsEmptyButKeepsTheValues) {
   AddTyped("a", 0, "kept");
-  PrintInput_CollectObjects(TestDoc());
-  state().printEngine.inputClearAfterPrint = true;
-  InputPrintWindow window(TestDoc());
+  PrintInput_CollectObjects(run_, TestDoc());
+  run_.inputClearAfterPrint = true;
+  InputPrintWindow window(run_, TestDoc());
   EXPECT_EQ(window.Boxes()[0]->text(), QString());
   EXPECT_TRUE(window.findChild<QCheckBox*>("打印后清除变量选择框")->isChecked());
   EXPECT_EQ(Value(1), "kept");
@@ -115,9 +116,9 @@ TEST_F(InputPrintWindowTest, CancelAndCloseClearEveryValue) {
     TestDoc().labelObjects.Clear();
     AddTyped("a", 0, "v1");
     AddTyped("b", 0, "v2");
-    PrintInput_CollectObjects(TestDoc());
-    state().printEngine.inputCancelled = false;
-    InputPrintWindow window(TestDoc());
+    PrintInput_CollectObjects(run_, TestDoc());
+    run_.inputCancelled = false;
+    InputPrintWindow window(run_, TestDoc());
     window.show();
     if (std::string(how) == "close") {
       window.close();
@@ -127,7 +128,7 @@ TEST_F(InputPrintWindowTest, CancelAndCloseClearEveryValue) {
       window.findChild<QPushButton*>(how)->click();
     }
     EXPECT_FALSE(window.isVisible());
-    EXPECT_TRUE(state().printEngine.inputCancelled);
+    EXPECT_TRUE(run_.inputCancelled);
     EXPECT_EQ(Value(1), "");
     EXPECT_EQ(Value(2), "");
   }
@@ -137,7 +138,7 @@ TEST_F(InputPrintWindowTest, ProgressWindowRefusesItsCloseBoxAndLocksTheMainWind
   QWidget main;
   main.show();
   {
-    PrintProgressWindow progress(&main);
+    PrintProgressWindow progress(run_, &main);
     progress.show();
     EXPECT_FALSE(main.isEnabled());
     EXPECT_EQ(progress.windowTitle(), QStringLiteral("正在进行打印,请稍后......"));
@@ -146,7 +147,7 @@ TEST_F(InputPrintWindowTest, ProgressWindowRefusesItsCloseBoxAndLocksTheMainWind
     progress.SetPage(4);
     EXPECT_EQ(progress.findChild<QLabel*>("页号标签")->text(), QStringLiteral("4"));
     progress.findChild<QPushButton*>("终止打印按钮")->click();
-    EXPECT_TRUE(state().printEngine.printCancelRequested);
+    EXPECT_TRUE(run_.printCancelRequested);
     progress.CloseForJob();
     EXPECT_FALSE(progress.isVisible());
   }
@@ -167,8 +168,8 @@ TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
   QWidget main;
   main.show();
   QtPrintJobWindows windows(&main);
-  PrintJob_Hooks().windows = &windows;
-  test::RecordingJob job;
+  run_.windows = &windows;
+  test::RecordingJob job(run_);
   bool mainLocked = false;
   job.onLabel = [&](int label) {
     if (label == 1) mainLocked = !main.isEnabled();
@@ -178,11 +179,11 @@ TEST_F(InputPrintWindowTest, StopButtonStopsARunningJob) {
       QTimer::singleShot(0, stop, [stop] { QTest::mouseClick(stop, Qt::LeftButton); });
     }
   };
-  PrintEngine::SetParamsFromSettings(TestDoc(), TestDoc().printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
   int total = 0;
-  ASSERT_GT(PrintEngine::ComputeLayout(TestDoc(), total, PrintJobData{}), 0);
-  EXPECT_EQ(PrintEngine::Run(TestDoc(), test::LabelJob(), nullptr, false), PrintJobOutcome::kStopped);
-  PrintJob_Hooks().windows = nullptr;
+  ASSERT_GT(PrintEngine::ComputeLayout(run_, TestDoc(), total, PrintJobData{}), 0);
+  EXPECT_EQ(PrintEngine::Run(run_, TestDoc(), test::LabelJob(), nullptr, false), PrintJobOutcome::kStopped);
+  run_.windows = nullptr;
   EXPECT_TRUE(mainLocked);
   EXPECT_EQ(job.cells.size(), 6u);
   EXPECT_EQ(job.calls.back(), "end");

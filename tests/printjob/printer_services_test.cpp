@@ -63,7 +63,10 @@ TEST(PrinterList, ThePdfFilePrinterIsAlwaysThere) {
   EXPECT_EQ(Printer_QueryProperties(""), -1);
 }
 
-class PrintResTest : public test::StateTest {};
+class PrintResTest : public test::StateTest {
+ protected:
+  PrintRun run_;
+};
 
 TEST_F(PrintResTest, DriverFollowsTheDesignResolution) {
   test::ScriptedUi ui;
@@ -72,16 +75,16 @@ TEST_F(PrintResTest, DriverFollowsTheDesignResolution) {
   p.designResolution = 0;  // no resolution: the standard driver
   EXPECT_EQ(PrintRes_ApplyPrinter(TestDoc(), 3), 0);
   EXPECT_FALSE(p.pixelDriver);
-  EXPECT_EQ(state().printEngine.printerDpi, 0);
+  EXPECT_EQ(TestDoc().printerDpi, 0);
 
   // A changed resolution on a label without barcodes: taken, nothing said.
   p.pixelDriver = true;
   p.designResolution = 203;
   EXPECT_EQ(PrintRes_ApplyPrinter(TestDoc(), 3), 0);
-  EXPECT_EQ(state().printEngine.printerDpi, 203);
+  EXPECT_EQ(TestDoc().printerDpi, 203);
   p.designResolution = 300;
   EXPECT_EQ(PrintRes_ApplyPrinter(TestDoc(), 1), 0);
-  EXPECT_EQ(state().printEngine.printerDpi, 300);
+  EXPECT_EQ(TestDoc().printerDpi, 300);
   EXPECT_TRUE(ui.asked().empty());
 }
 
@@ -101,6 +104,7 @@ int PdfPages(const std::string& path) {
 
 class PdfDeviceTest : public test::StateTest {
  protected:
+  PrintRun run_;
   // Draws a mark on the current page as a label would.
   void Draw(QtPrintJobDevice& device) {
     device.BeginDrawing();
@@ -193,6 +197,7 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
+    run_ = PrintRun{};
     TwoBoundTextsAPage(5);
     PrintSettings& p = TestDoc().printSettings;
     p.pageNumbersOn = c.pageNumbers;
@@ -205,28 +210,29 @@ TEST_F(PdfDeviceTest, CancelKeepsDrawnPagesAndDiscardsAnEmptyJob) {
     struct StopWindows : PrintJobWindows {
       int stopAfter = 0;
       int* labels = nullptr;
-      void ShowInput(LabelDocument& /*doc*/) override {}
-      void OpenProgress() override {}
+      PrintRun* run = nullptr;
+      void ShowInput(PrintRun& /*run*/, LabelDocument& /*doc*/) override {}
+      void OpenProgress(PrintRun& on) override { run = &on; }
       void ShowProgress(int, int printed) override {
         if (printed > 0) *labels = printed;
       }
       void CloseProgress() override {}
       void ProcessEvents() override {
-        if (stopAfter > 0 && *labels >= stopAfter) state().printEngine.printCancelRequested = true;
+        if (stopAfter > 0 && *labels >= stopAfter) run->printCancelRequested = true;
       }
     } windows;
     windows.stopAfter = c.stopAfter;
     windows.labels = &labels;
-    PrintJob_Hooks().device = &device;
-    PrintJob_Hooks().output = &output;
-    PrintJob_Hooks().windows = &windows;
-    PrintEngine::SetParamsFromSettings(TestDoc(), p.quantity);
+    run_.device = &device;
+    run_.output = &output;
+    run_.windows = &windows;
+    PrintEngine::SetParamsFromSettings(run_, TestDoc(), p.quantity);
     int total = 0;
-    ASSERT_EQ(PrintEngine::ComputeLayout(TestDoc(), total, data), 3);
-    EXPECT_EQ(PrintEngine::Run(TestDoc(), test::LabelJob(data), nullptr, false), c.outcome);
-    PrintJob_Hooks().device = nullptr;
-    PrintJob_Hooks().output = nullptr;
-    PrintJob_Hooks().windows = nullptr;
+    ASSERT_EQ(PrintEngine::ComputeLayout(run_, TestDoc(), total, data), 3);
+    EXPECT_EQ(PrintEngine::Run(run_, TestDoc(), test::LabelJob(data), nullptr, false), c.outcome);
+    run_.device = nullptr;
+    run_.output = nullptr;
+    run_.windows = nullptr;
     EXPECT_EQ(PdfPages(path), c.pages);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path + ".part")));
     std::remove(path.c_str());
@@ -250,14 +256,14 @@ TEST_F(PdfDeviceTest, EachPrintedPageCarriesTheMarkOfItsOwnLabels) {
   const std::string path = dir_.File("marks.pdf");
   QtPrintJobDevice device(TestDoc(), kPdfFilePrinterName, path);
   LabelOutput output(TestDoc(), device);
-  PrintJob_Hooks().device = &device;
-  PrintJob_Hooks().output = &output;
-  PrintEngine::SetParamsFromSettings(TestDoc(), 5);
+  run_.device = &device;
+  run_.output = &output;
+  PrintEngine::SetParamsFromSettings(run_, TestDoc(), 5);
   int total = 0;
-  ASSERT_EQ(PrintEngine::ComputeLayout(TestDoc(), total, data), 3);
-  EXPECT_EQ(PrintEngine::Run(TestDoc(), test::LabelJob(data), nullptr, false), PrintJobOutcome::kCompleted);
-  PrintJob_Hooks().device = nullptr;
-  PrintJob_Hooks().output = nullptr;
+  ASSERT_EQ(PrintEngine::ComputeLayout(run_, TestDoc(), total, data), 3);
+  EXPECT_EQ(PrintEngine::Run(run_, TestDoc(), test::LabelJob(data), nullptr, false), PrintJobOutcome::kCompleted);
+  run_.device = nullptr;
+  run_.output = nullptr;
   const char* expected[] = {"R1~R2 P1", "R3~R4 P2", "R5~R5 P3"};
   for (int page = 1; page <= 3; ++page) {
     QProcess words;

@@ -263,22 +263,21 @@ LabelObject PictureObject(int source, const Bytes& bytes, const Text& path = {})
 }
 
 TEST_F(PicturePool, CollectsDistinctPictures) {
-  GlobalState& s = state();
-  EXPECT_EQ(Picture_PoolEmbedded(TestDoc().labelObjects, s.picturePool), 0);
+  EXPECT_EQ(Picture_PoolEmbedded(TestDoc().labelObjects, TestDoc().undo.picturePool), 0);
   TestDoc().labelObjects.Append(PictureObject(kPictureField, "x"));
-  EXPECT_EQ(Picture_PoolEmbedded(TestDoc().labelObjects, s.picturePool), 0);
+  EXPECT_EQ(Picture_PoolEmbedded(TestDoc().labelObjects, TestDoc().undo.picturePool), 0);
   TestDoc().labelObjects.Append(PictureObject(kPictureEmbedded, "same"));
   TestDoc().labelObjects.Append(PictureObject(kPictureEmbedded, "same"));
-  EXPECT_EQ(Picture_PoolEmbedded(TestDoc().labelObjects, s.picturePool), 1);
-  EXPECT_EQ(s.picturePool.Count(), 1);
-  EXPECT_EQ(Picture_PoolEmbedded(TestDoc().labelObjects, s.picturePool), 1);
-  EXPECT_EQ(s.picturePool.Count(), 1);
+  EXPECT_EQ(Picture_PoolEmbedded(TestDoc().labelObjects, TestDoc().undo.picturePool), 1);
+  EXPECT_EQ(TestDoc().undo.picturePool.Count(), 1);
+  EXPECT_EQ(Picture_PoolEmbedded(TestDoc().labelObjects, TestDoc().undo.picturePool), 1);
+  EXPECT_EQ(TestDoc().undo.picturePool.Count(), 1);
   const Bytes png = Encode(Sample(), "PNG");
   const std::string path = dir_.Write("linked.png", png);
   TestDoc().labelObjects.Append(PictureObject(kPictureLinked, {}, "linked.png"));
-  Picture_PoolEmbedded(TestDoc().labelObjects, s.picturePool, dir_.path());
-  ASSERT_EQ(s.picturePool.Count(), 2);
-  EXPECT_EQ(s.picturePool.At(2)->bytes().substr(0, 2), "BM");
+  Picture_PoolEmbedded(TestDoc().labelObjects, TestDoc().undo.picturePool, dir_.path());
+  ASSERT_EQ(TestDoc().undo.picturePool.Count(), 2);
+  EXPECT_EQ(TestDoc().undo.picturePool.At(2)->bytes().substr(0, 2), "BM");
 }
 
 }  // namespace

@@ -33,10 +33,16 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
   return p;
 }
 
+namespace {
+JobPassSettings g_pass;
+}  // namespace
+
+JobPassSettings& TestPass() { return g_pass; }
+
 JobLabel PassLabel() {
   GlobalState& s = state();
   JobLabel job = JobLabel_Of(TestDoc().labelObjects, TestDoc().labelPage, TestDoc().printSettings, TestDoc().labelFilePath);
-  JobLabel_SetPass(job, s.printEngine, s.printerResolution, s.appTitle);
+  JobLabel_SetPass(job, g_pass, TestDoc(), s.printerResolution, s.appTitle);
   return job;
 }
 
@@ -127,6 +133,7 @@ void StateTest::SetUp() {
   Paths_SetOverrides(dir_.path(), dir_.path());
   GlobalState_InitialiseAll();
   TestDoc_Reset();
+  g_pass = JobPassSettings{};
 }
 
 void StateTest::TearDown() {

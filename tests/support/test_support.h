@@ -68,8 +68,11 @@ class TempDir {
   std::string path_;
 };
 
+// What a print run set for its labels, as the output tests' job stands
+// (fresh for each StateTest).
+JobPassSettings& TestPass();
 // The shared label as one pass of a job hands it to the output engine: its
-// records, with what the engine set for the pass as it stands.
+// records, with TestPass() and the document's merged header as they stand.
 JobLabel PassLabel();
 
 // Answers message and input boxes from a script and records what was asked.

@@ -274,7 +274,6 @@ TEST_F(UndoTest, PicturesComeBackAsRecordedOverAnyEarlierState) {
 // pool's bytes, so an undo of a label of thousands of copies of one logo
 // neither copies nor holds the logo thousands of times.
 TEST_F(UndoTest, RestoredObjectsShareThePoolsPicture) {
-  GlobalState& s = state();
   LabelObject o;
   o.body.kind = kKindPicture;
   o.body.picture().source = kPictureEmbedded;
@@ -285,11 +284,11 @@ TEST_F(UndoTest, RestoredObjectsShareThePoolsPicture) {
   UndoHistory::RecordSnapshot(TestDoc());
   UndoHistory::Undo(TestDoc());
   ASSERT_EQ(TestDoc().labelObjects.Count(), 3);
-  ASSERT_EQ(s.picturePool.Count(), 1);
+  ASSERT_EQ(TestDoc().undo.picturePool.Count(), 1);
   for (const LabelObject& restored : TestDoc().labelObjects) {
     const SharedBytes& bytes = std::as_const(restored.body).picture().pictureBytes;
     EXPECT_EQ(bytes, std::string(4096, 'p'));
-    EXPECT_TRUE(bytes.SharesWith(*s.picturePool.At(1)));
+    EXPECT_TRUE(bytes.SharesWith(*TestDoc().undo.picturePool.At(1)));
   }
 }
 

@@ -39,7 +39,7 @@ namespace kv {
 
 namespace {
 
-void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, state().appTitle, kMbOk | icon); }
+void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, kMbOk | icon); }
 
 template <typename W>
 W* Named(W* widget, const char* name) {

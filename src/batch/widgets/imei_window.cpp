@@ -99,15 +99,14 @@ void ImeiWindow::Generate() {
     text = std::string();
     outcome = BatchOutcome::kCannotGenerate;
   }
-  const Text& title = state().appTitle;
   if (outcome == BatchOutcome::kStopped) {
-    Ui_MessageBox(Tr("生成已停止！"), title, kMbOk | kMbIconInformation);
+    Ui_MessageBox(Tr("生成已停止！"), kMbOk | kMbIconInformation);
   } else if (!written) {
-    Ui_MessageBox(BatchGen_WrittenMessage(path, false), title, kMbOk | kMbIconError);
+    Ui_MessageBox(BatchGen_WrittenMessage(path, false), kMbOk | kMbIconError);
   } else if (outcome == BatchOutcome::kCannotGenerate) {
-    Ui_MessageBox(Tr("不能生成指定数目！"), title, kMbOk | kMbIconWarning);
+    Ui_MessageBox(Tr("不能生成指定数目！"), kMbOk | kMbIconWarning);
   } else {
-    Ui_MessageBox(Tr("数据生成完毕！"), title, kMbOk | kMbIconInformation);
+    Ui_MessageBox(Tr("数据生成完毕！"), kMbOk | kMbIconInformation);
   }
 }
 

@@ -132,7 +132,7 @@ bool SourcePanel_OnTreeToggle() {
 
 void SourcePanel_OnRefreshAll(LabelDocument& doc) {
   DataBind_RevalidateAndRedraw(doc);
-  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("刷新完毕！")), state().appTitle, kMbOk | kMbIconInformation);
+  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("刷新完毕！")), kMbOk | kMbIconInformation);
 }
 
 }  // namespace kv

@@ -49,7 +49,7 @@ ReaderResult ReadAdo(LabelDocument& doc, SourceConnection& e, const DataSourceSe
       if (kind == kSourceDbf && !e.quiet) {
         const Text cause = e.connection.LastError().empty() ? Text() : "\r\n(" + e.connection.LastError() + ")";
         Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("DBF数据库打开失败！请联系我们获取技术支持！")) + cause,
-                      state().appTitle, kMbOk | kMbIconError);
+                      kMbOk | kMbIconError);
       }
       return ReaderResult::kAbort;
     }

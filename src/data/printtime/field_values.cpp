@@ -19,7 +19,7 @@ namespace kv {
 
 namespace {
 
-void ShowError(const Text& text) { Ui_MessageBox(text, state().appTitle, kMbOk | kMbIconError); }
+void ShowError(const Text& text) { Ui_MessageBox(text, kMbOk | kMbIconError); }
 
 const char* AbortMessage(int kind) {
   switch (kind) {
@@ -118,7 +118,7 @@ PrintValue ReadBound(LabelDocument& doc, const JobLabel& job, const FieldBinding
       if (entry->failure == BackendFailure::kStopped) {
         // A stop while the records load ends the job as a stop between
         // labels does, and says so.
-        Ui_MessageBox(Tr("打印被中止，标签没有全部打印。"), state().appTitle, kMbOk | kMbIconWarning);
+        Ui_MessageBox(Tr("打印被中止，标签没有全部打印。"), kMbOk | kMbIconWarning);
       } else {
         ShowError(cause.empty() ? Tr(AbortMessage(kind)) : cause);
       }

@@ -23,10 +23,10 @@ namespace kv {
 
 namespace {
 
-void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, state().appTitle, kMbOk | icon); }
+void Say(const Text& text, std::int32_t icon) { Ui_MessageBox(text, kMbOk | icon); }
 
-void ResetJob(LabelDocument& doc) {
-  PrintEngine::ResetJobState(doc);
+void ResetJob(PrintRun& run, LabelDocument& doc) {
+  PrintEngine::ResetJobState(run, doc);
   PrintData_CloseAll();
 }
 
@@ -41,13 +41,13 @@ bool HeaderSourceShared(LabelDocument& doc) {
 
 // Printing from the designer: the page range window or the job itself, on
 // the default printer through the print dialog unless a printer is installed.
-PrintJobOutcome RunJob(LabelDocument& doc, const PrintJob& job, int askPageRange) {
-  return PrintJob_RunOnDefaultPrinter(doc, [&job, askPageRange, &doc] {
+PrintJobOutcome RunJob(PrintRun& run, LabelDocument& doc, const PrintJob& job, int askPageRange) {
+  return PrintJob_RunOnDefaultPrinter(run, doc, [&run, &job, askPageRange, &doc] {
     if (askPageRange == 1 && PrintLaunch_Windows().pageRange) {
-      PrintLaunch_Windows().pageRange(job);
+      PrintLaunch_Windows().pageRange(run, job);
       return PrintJobOutcome::kCompleted;
     }
-    return PrintEngine::Run(doc, job, nullptr, false);
+    return PrintEngine::Run(run, doc, job, nullptr, false);
   });
 }
 
@@ -107,7 +107,7 @@ PrintLaunchWindows& PrintLaunch_Windows() { return HookTable<PrintLaunchWindows>
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kPrintLaunchWindowsListed = (PrintLaunch_Windows(), true);
 
-PrintJobOutcome Print_Launch(LabelDocument& doc, const PrintJob& job, int mode, int askPageRange) {
+PrintJobOutcome Print_Launch(PrintRun& run, LabelDocument& doc, const PrintJob& job, int mode, int askPageRange) {
   PrintSettings& p = doc.printSettings;
   if (HeaderSourceShared(doc)) {
     Say(Tr("页眉图形") + Tr("“") + p.pageHeader.objectName + Tr("”") +
@@ -130,34 +130,36 @@ PrintJobOutcome Print_Launch(LabelDocument& doc, const PrintJob& job, int mode, 
   // count is stored back as 1.
   if (p.labelPrinterColumns >= 1586898 || p.printerKind == 0) p.labelPrinterColumns = 1;
   // No label to print is refused, whatever the quantity came from.
-  PrintEngine::SetParamsFromSettings(doc, PrintJob_Quantity(doc, records));
+  PrintEngine::SetParamsFromSettings(run, doc, PrintJob_Quantity(doc, records));
   int total = 0;
-  const int layout = PrintEngine::ComputeLayout(doc, total, job.data);
+  const int layout = PrintEngine::ComputeLayout(run, doc, total, job.data);
   if (layout <= 0) {
     PrintJob_SayRefusal(layout);
-    if (layout == 0 && PrintLaunch_Windows().printSettings) PrintLaunch_Windows().printSettings(job);
+    if (layout == 0 && PrintLaunch_Windows().printSettings) PrintLaunch_Windows().printSettings(run, job);
     return PrintJobOutcome::kRefused;
   }
 
-  ResetJob(doc);
+  ResetJob(run, doc);
   if (PrintLaunch_Windows().mergePageHeader) PrintLaunch_Windows().mergePageHeader();
   PrintData_ResetConnections(doc);
   if (mode == 0) {
-    if (PrintLaunch_Windows().preview) PrintLaunch_Windows().preview(job);
+    if (PrintLaunch_Windows().preview) PrintLaunch_Windows().preview(run, job);
     return PrintJobOutcome::kCompleted;
   }
   PrintJobOutcome outcome = PrintJobOutcome::kRefused;
   if (Printer_Enumerate() == 0) {
     Say(Tr("没有发现安装打印机，无法打印！"), kMbIconError);
   } else {
-    outcome = RunJob(doc, job, askPageRange);
+    outcome = RunJob(run, doc, job, askPageRange);
   }
-  ResetJob(doc);
+  ResetJob(run, doc);
   return outcome;
 }
 
 void PrintLaunch_Install(LabelDocument& doc) {
-  PrintJob_Hooks().launch = [&doc](const JobLabel& label) { return Print_Launch(doc, PrintJob{label, PrintTime_JobData(doc)}, 1, 0); };
+  PrintJob_Hooks().launch = [&doc](PrintRun& run, const JobLabel& label) {
+    return Print_Launch(run, doc, PrintJob{label, PrintTime_JobData(doc)}, 1, 0);
+  };
   PrintLaunch_Windows().mergePageHeader = [&doc] { PageHeader_LoadFromFile(doc); };
 }
 

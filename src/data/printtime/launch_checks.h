@@ -16,9 +16,10 @@ namespace kv {
 // The windows the launch opens modally for its job; empty ones are skipped
 // (headless).
 struct PrintLaunchWindows {
-  std::function<void(const PrintJob&)> preview;        // 打印预览: shows and prints the pages itself
-  std::function<void(const PrintJob&)> pageRange;      // 打印页码设置: prints itself
-  std::function<void(const PrintJob&)> printSettings;  // 打印设置, after the paper was found too small
+  // Each on the launch's run.
+  std::function<void(PrintRun&, const PrintJob&)> preview;        // 打印预览: shows and prints the pages itself
+  std::function<void(PrintRun&, const PrintJob&)> pageRange;      // 打印页码设置: prints itself
+  std::function<void(PrintRun&, const PrintJob&)> printSettings;  // 打印设置, after the paper was found too small
   std::function<void()> mergePageHeader;  // merges a page-header label file for the job
 
   std::vector<HookSeam> Seams() const {
@@ -36,11 +37,11 @@ int Print_CountJobRecords(LabelDocument& doc, CountFailure& failure);
 // or no records, -1) and returns true, or returns false when it can.
 bool Print_RefuseFailedCount(int records, const CountFailure& failure);
 
-// Prints (mode 1) or previews (0) the job; askPageRange opens the page range
-// window instead of printing every page. Without an installed printer
-// component the job goes to the default printer (the PDF-file printer beside
-// the label when there is none).
-PrintJobOutcome Print_Launch(LabelDocument& doc, const PrintJob& job, int mode, int askPageRange);
+// Prints (mode 1) or previews (0) the job on the caller's run; askPageRange
+// opens the page range window instead of printing every page. Without a
+// printer component given to the run the job goes to the default printer
+// (the PDF-file printer beside the label when there is none).
+PrintJobOutcome Print_Launch(PrintRun& run, LabelDocument& doc, const PrintJob& job, int mode, int askPageRange);
 
 // Makes the silent "-Print" run go through Print_Launch, its label read by
 // the data layer's reader.

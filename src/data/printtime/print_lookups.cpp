@@ -21,7 +21,7 @@ bool HeaderFromObject(const PrintSettings& p) { return p.pageHeaderOn == 1 && p.
 
 int Print_CountVariableObjects(LabelDocument& doc, int* count, bool wantCount) {
   const PrintSettings& p = doc.printSettings;
-  const int header = Header_ObjectIndex();
+  const int header = doc.mergedHeader.firstObject;
   int n = 0;
   for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
     if (HeaderFromFile(p) && header > 0 && i >= header) break;
@@ -37,7 +37,7 @@ int Print_CountVariableObjects(LabelDocument& doc, int* count, bool wantCount) {
 
 int Print_MaxSourceRecordCount(LabelDocument& doc) {
   const PrintSettings& p = doc.printSettings;
-  const int header = Header_ObjectIndex();
+  const int header = doc.mergedHeader.firstObject;
   std::vector<int> counts;
   const int h = HeaderFromObject(p) ? ObjectList_FindByName(doc, p.pageHeader.objectName) : 0;
   for (int i = 1; i <= doc.labelObjects.Count(); ++i) {

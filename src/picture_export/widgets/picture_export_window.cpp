@@ -22,7 +22,7 @@ namespace kv {
 namespace {
 
 void Say(const char* utf8, std::int32_t icon) {
-  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(utf8)), state().appTitle, kMbOk | icon);
+  Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(utf8)), kMbOk | icon);
 }
 
 // What the window keeps between its openings while the program runs.

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "model/global_state.h"
+#include "printjob/print_run.h"
 #include "model/translation.h"
 #include "platform/text.h"
 #include "printjob/print_input.h"
@@ -27,7 +27,8 @@ constexpr int kRowGap = 10;
 
 }  // namespace
 
-InputPrintWindow::InputPrintWindow(LabelDocument& doc, QWidget* owner) : QDialog(owner), doc_(doc) {
+InputPrintWindow::InputPrintWindow(PrintRun& run, LabelDocument& doc, QWidget* owner)
+    : QDialog(owner), run_(run), doc_(doc) {
   setObjectName(QStringLiteral("输入打印"));
   setWindowTitle(Ui("输入打印"));
   setModal(true);
@@ -93,13 +94,12 @@ InputPrintWindow::InputPrintWindow(LabelDocument& doc, QWidget* owner) : QDialog
   box_->installEventFilter(this);
 
   // Created: the first prompt, the further rows, then the values.
-  GlobalState& s = state();
   added_.clear();
-  const int n = s.printInputPrompts.Count();
-  if (const std::int32_t* max = s.printInputMaxLengths.At(1); max && *max > 0) box_->setMaxLength(*max);
-  if (const Text* first = s.printInputPrompts.At(1)) prompt_->setText(FromGbk(*first));
+  const int n = run_.inputPrompts.Count();
+  if (const std::int32_t* max = run_.inputMaxLengths.At(1); max && *max > 0) box_->setMaxLength(*max);
+  if (const Text* first = run_.inputPrompts.At(1)) prompt_->setText(FromGbk(*first));
   if (n > 1) LayoutBoxes(n);
-  if (!s.printEngine.inputClearAfterPrint) {
+  if (!run_.inputClearAfterPrint) {
     const std::vector<Text> values = InputPrint_CurrentValues(doc_);
     const QList<QLineEdit*> boxes = Boxes();
     for (int k = 0; k < boxes.size() && k < int(values.size()); ++k) boxes[k]->setText(FromGbk(values[std::size_t(k)]));
@@ -110,7 +110,7 @@ InputPrintWindow::InputPrintWindow(LabelDocument& doc, QWidget* owner) : QDialog
 }
 
 InputPrintWindow::~InputPrintWindow() {
-  state().printInputPrompts.Clear();
+  run_.inputPrompts.Clear();
   added_.clear();
 }
 
@@ -121,17 +121,16 @@ QList<QLineEdit*> InputPrintWindow::Boxes() const {
 }
 
 void InputPrintWindow::LayoutBoxes(int prompts) {
-  GlobalState& s = state();
   for (int k = 1; k <= prompts - 1; ++k) {
     auto* label = new QLabel(this);
     label->setGeometry(prompt_->x(), prompt_->y() + k * (prompt_->height() + kRowGap), prompt_->width(),
                        prompt_->height());
-    if (const Text* p = s.printInputPrompts.At(k + 1)) label->setText(FromGbk(*p));
+    if (const Text* p = run_.inputPrompts.At(k + 1)) label->setText(FromGbk(*p));
     label->show();
     auto* box = new QLineEdit(this);
     box->setGeometry(box_->x(), box_->y() + k * (box_->height() + kRowGap), box_->width(), box_->height());
     box->setProperty("tag", k);
-    if (const std::int32_t* max = s.printInputMaxLengths.At(k + 1); max && *max > 0) box->setMaxLength(*max);
+    if (const std::int32_t* max = run_.inputMaxLengths.At(k + 1); max && *max > 0) box->setMaxLength(*max);
     box->show();
     box->installEventFilter(this);
     added_.append(box);
@@ -168,7 +167,7 @@ void InputPrintWindow::OnEnterInBox(int tag) {
 }
 
 void InputPrintWindow::OnPrint() {
-  PrintEngineState& e = state().printEngine;
+  PrintRun& e = run_;
   e.inputShowAgain = showAgain_->isChecked();
   e.inputClearAfterPrint = clearAfter_->isChecked();
   e.inputCopies = int(copies_->text().trimmed().toDouble());
@@ -180,7 +179,7 @@ void InputPrintWindow::OnPrint() {
 }
 
 void InputPrintWindow::OnCancel() {
-  state().printEngine.inputCancelled = true;
+  run_.inputCancelled = true;
   InputPrint_ClearValues(doc_);
   finished_ = true;
   QDialog::reject();

@@ -1,7 +1,7 @@
 // 输入打印: one prompt and one box per object typed at print time, the
 // "clear after printing" and "show again after printing" choices and the
 // copy count. Print writes the boxes into the objects; Cancel and the close
-// box clear them and mark the input cancelled.
+// box clear them and mark the run's input cancelled.
 #pragma once
 
 #include "model/label_document.h"
@@ -18,9 +18,12 @@ class QToolButton;
 
 namespace kv {
 
+struct PrintRun;
+
 class InputPrintWindow : public QDialog {
  public:
-  explicit InputPrintWindow(LabelDocument& doc, QWidget* owner = nullptr);
+  // The prompts are the run's; the answers go into it.
+  InputPrintWindow(PrintRun& run, LabelDocument& doc, QWidget* owner = nullptr);
   ~InputPrintWindow() override;
 
   // The boxes in object order (输入内容框 first).
@@ -54,6 +57,7 @@ class InputPrintWindow : public QDialog {
   QLabel* strip_ = nullptr;
   QList<QLineEdit*> added_;
   bool finished_ = false;
+  PrintRun& run_;
   LabelDocument& doc_;
 };
 

@@ -353,8 +353,8 @@ void PageHeaderWindow::ObjectStep() {
   object_->addItem(Placeholder(), 0);
   const Text sourceWord = Lang_Translate(Text_Utf8ToGbk("数据源"));
   const List<LabelObject>& objects = doc_.labelObjects;
-  const int end = state().printEngine.headerObjectIndex > 0 ? state().printEngine.headerObjectIndex
-                                                            : objects.Count() + 1;
+  const int merged = doc_.mergedHeader.firstObject;
+  const int end = merged > 0 ? merged : objects.Count() + 1;
   for (int i = 1; i < end; ++i) {
     const LabelObject& o = *objects.At(i);
     if (o.caption.find(sourceWord) != Text::npos) continue;
@@ -388,7 +388,7 @@ void PageHeaderWindow::ChooseFile() {
 }
 
 void PageHeaderWindow::OnOk() {
-  auto warn = [](const Text& text) { Ui_MessageBox(text, state().appTitle, kMbOk | kMbIconWarning); };
+  auto warn = [](const Text& text) { Ui_MessageBox(text, kMbOk | kMbIconWarning); };
   if (!textRadio_->isChecked() && objectRadio_->isChecked()) {
     const Text name = ToGbk(object_->currentText());
     if (object_->currentIndex() <= 0) {

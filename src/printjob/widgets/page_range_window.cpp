@@ -22,8 +22,8 @@ void SetBoxColour(QLineEdit* edit, const char* colour) {
 
 }  // namespace
 
-PageRangeWindow::PageRangeWindow(LabelDocument& doc, const PrintJob& job, int previewPage, QWidget* owner)
-    : QDialog(owner), job_(job), previewPage_(previewPage), doc_(doc) {
+PageRangeWindow::PageRangeWindow(PrintRun& run, LabelDocument& doc, const PrintJob& job, int previewPage, QWidget* owner)
+    : QDialog(owner), run_(run), job_(job), previewPage_(previewPage), doc_(doc) {
   setObjectName(QStringLiteral("打印页码设置"));
   setWindowTitle(Ui("打印"));
   setModal(true);
@@ -92,7 +92,7 @@ void PageRangeWindow::OnPrint() {
   const PageRangeChoice choice = all_->isChecked()       ? PageRangeChoice::kAll
                                  : current_->isChecked() ? PageRangeChoice::kCurrent
                                                          : PageRangeChoice::kTyped;
-  PrintPageRange_Print(doc_, job_, choice, Text_Utf8ToGbk(edit_->text().toStdString()), previewPage_);
+  PrintPageRange_Print(run_, doc_, job_, choice, Text_Utf8ToGbk(edit_->text().toStdString()), previewPage_);
   accept();
 }
 

@@ -14,12 +14,13 @@ class QRadioButton;
 namespace kv {
 
 struct PrintJob;
+struct PrintRun;
 
 class PageRangeWindow : public QDialog {
  public:
-  // The job it prints (kept by the caller while the window is open);
-  // previewPage: the page the preview shows (0: none).
-  PageRangeWindow(LabelDocument& doc, const PrintJob& job, int previewPage, QWidget* owner = nullptr);
+  // The job it prints on its run (both kept by the caller while the window
+  // is open); previewPage: the page the preview shows (0: none).
+  PageRangeWindow(PrintRun& run, LabelDocument& doc, const PrintJob& job, int previewPage, QWidget* owner = nullptr);
 
   void SelectAll();
   void SelectCurrent();
@@ -29,6 +30,7 @@ class PageRangeWindow : public QDialog {
   void OnPrint();
 
  private:
+  PrintRun& run_;
   const PrintJob& job_;
   int previewPage_;
   QRadioButton* all_ = nullptr;

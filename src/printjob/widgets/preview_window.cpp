@@ -38,8 +38,8 @@ namespace {
 
 // Objects that take their content from a data source, the header's own left out.
 int CountVariableObjects(LabelDocument& doc) {
-  const GlobalState& s = state();
-  const int end = s.printEngine.headerObjectIndex > 0 ? s.printEngine.headerObjectIndex : doc.labelObjects.Count() + 1;
+  const int merged = doc.mergedHeader.firstObject;
+  const int end = merged > 0 ? merged : doc.labelObjects.Count() + 1;
   int n = 0;
   for (int i = 1; i < end; ++i) {
     n += DataBind_IsBound(*doc.labelObjects.At(i));
@@ -86,8 +86,8 @@ class PreviewPicture : public QWidget {
   void wheelEvent(QWheelEvent* event) override { event->accept(); }  // the wheel does nothing here
 };
 
-PreviewWindow::PreviewWindow(LabelDocument& doc, const PrintJob& job, QWidget* owner)
-    : QDialog(owner), job_(job), surface_(std::make_unique<PreviewSurface>()), doc_(doc) {
+PreviewWindow::PreviewWindow(PrintRun& run, LabelDocument& doc, const PrintJob& job, QWidget* owner)
+    : QDialog(owner), run_(run), job_(job), surface_(std::make_unique<PreviewSurface>()), doc_(doc) {
   setObjectName(QStringLiteral("打印预览"));
   setModal(true);
   resize(774, 439);
@@ -155,13 +155,13 @@ PreviewWindow::PreviewWindow(LabelDocument& doc, const PrintJob& job, QWidget* o
   // Created: count the pages and draw page 1.
   ShowStatus();
   int total = 0;
-  pageCount_ = PrintEngine::ComputeLayout(doc_, total, job_.data);
+  pageCount_ = PrintEngine::ComputeLayout(run_, doc_, total, job_.data);
   previous_->setEnabled(false);
   next_->setEnabled(pageCount_ > 1);
   Preview_Page() = 1;
   SetTitle();
   wait_->show();
-  PrintEngine::DrawPreviewPage(doc, *surface_, job_, 1);
+  PrintEngine::DrawPreviewPage(run_, doc, *surface_, job_, 1);
   wait_->hide();
   setWindowState(windowState() | Qt::WindowMaximized);
 }
@@ -177,7 +177,7 @@ void PreviewWindow::SetTitle() {
 
 void PreviewWindow::ShowStatus() {
   statusParts_[0]->setText(Ui("打印机: ") + QString::fromStdString(Printer_DefaultName()));
-  statusParts_[1]->setText(Ui("纸张: ") + FromGbk(PrintEngine::PaperSizeText()));
+  statusParts_[1]->setText(Ui("纸张: ") + FromGbk(PrintEngine::PaperSizeText(run_)));
   statusParts_[2]->setText(Ui("标签: ") + FromGbk(PrintEngine::LabelSizeText(doc_)));
   const int n = CountVariableObjects(doc_);
   statusParts_[3]->setText(n > 0 ? Ui("数据库: ") + Ui("共有") + QString::number(n) + Ui("处连接！")
@@ -186,7 +186,7 @@ void PreviewWindow::ShowStatus() {
 }
 
 void PreviewWindow::PrepareJob() {
-  PrintJob_ResetJob(doc_, job_.data);
+  PrintJob_ResetJob(run_, doc_, job_.data);
   PageHeader_LoadFromFile(doc_);
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
 }
@@ -200,7 +200,7 @@ void PreviewWindow::ChangePage(int page) {
   Preview_Page() = page;
   wait_->show();
   wait_->repaint();
-  PrintEngine::DrawPreviewPage(doc_, *surface_, job_, page);
+  PrintEngine::DrawPreviewPage(run_, doc_, *surface_, job_, page);
   ApplyZoom();
   previous_->setEnabled(page > 1);
   next_->setEnabled(page < pageCount_);
@@ -283,13 +283,13 @@ void PreviewWindow::showEvent(QShowEvent* event) {
 
 void PreviewWindow::OpenSettings() {
   if (!doc_.labelOpen) return;
-  PrintJob_ResetJob(doc_, job_.data);
-  const bool stored = PrintSettingsWindow_Show(doc_, this, job_, true) == QDialog::Accepted;
+  PrintJob_ResetJob(run_, doc_, job_.data);
+  const bool stored = PrintSettingsWindow_Show(run_, doc_, this, job_, true) == QDialog::Accepted;
   // Either way the job state was reset: it is prepared again and the
   // preview redrawn, from page 1 with new settings.
-  PrintEngine::SetParamsFromSettings(doc_, PrintJob_CountQuantity(doc_, job_.data));
+  PrintEngine::SetParamsFromSettings(run_, doc_, PrintJob_CountQuantity(doc_, job_.data));
   int total = 0;
-  const int count = PrintEngine::ComputeLayout(doc_, total, job_.data);
+  const int count = PrintEngine::ComputeLayout(run_, doc_, total, job_.data);
   PrepareJob();
   needsReload_ = false;
   if (count > 0) pageCount_ = count;
@@ -301,42 +301,42 @@ void PreviewWindow::Print() {
   PrepareJob();
   needsReload_ = false;
   if (Printer_Enumerate() < 1) {
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("没有发现安装打印机，无法打印！")), state().appTitle,
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("没有发现安装打印机，无法打印！")),
                   kMbOk | kMbIconError);
   } else {
     // Without a job printer installed by the application, the default printer
     // (or the PDF-file printer beside the label) takes the job.
-    PrintJob_RunOnDefaultPrinter(doc_, [this] {
-      PageRangeWindow range(doc_, job_, Preview_Page(), this);
+    PrintJob_RunOnDefaultPrinter(run_, doc_, [this] {
+      PageRangeWindow range(run_, doc_, job_, Preview_Page(), this);
       range.exec();
       return PrintJobOutcome::kCompleted;
     });
   }
-  PrintJob_ResetJob(doc_, job_.data);
+  PrintJob_ResetJob(run_, doc_, job_.data);
   needsReload_ = true;
   activateWindow();
 }
 
 void PreviewWindow::done(int result) {
   needsReload_ = false;
-  PrintJob_ResetJob(doc_, job_.data);
+  PrintJob_ResetJob(run_, doc_, job_.data);
   QDialog::done(result);
 }
 
-int PrintPreview_Open(LabelDocument& doc, QWidget* owner, const PrintJob& job) {
+int PrintPreview_Open(PrintRun& run, LabelDocument& doc, QWidget* owner, const PrintJob& job) {
   // The opener has handed the engine its job (SetParamsFromSettings): the
   // preview shows that job, not one made afresh from the settings.
   int total = 0;
-  const int layout = PrintEngine::ComputeLayout(doc, total, job.data);
+  const int layout = PrintEngine::ComputeLayout(run, doc, total, job.data);
   if (layout <= 0) return PrintJob_SayRefusal(layout);
-  PrintJob_ResetJob(doc, job.data);
+  PrintJob_ResetJob(run, doc, job.data);
   PageHeader_LoadFromFile(doc);
   if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
   {
-    PreviewWindow window(doc, job, owner);
+    PreviewWindow window(run, doc, job, owner);
     window.exec();
   }
-  PrintJob_ResetJob(doc, job.data);
+  PrintJob_ResetJob(run, doc, job.data);
   return layout;
 }
 

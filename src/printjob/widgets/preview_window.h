@@ -23,14 +23,16 @@ namespace kv {
 
 class PreviewSurface;
 struct PrintJob;
+struct PrintRun;
 
 // The page picture inside its frame (图片框1).
 class PreviewPicture;
 
 class PreviewWindow : public QDialog {
  public:
-  // The job it shows and prints, kept by the opener while the window is open.
-  explicit PreviewWindow(LabelDocument& doc, const PrintJob& job, QWidget* owner = nullptr);
+  // The job it shows and prints and its run, kept by the opener while the
+  // window is open.
+  explicit PreviewWindow(PrintRun& run, LabelDocument& doc, const PrintJob& job, QWidget* owner = nullptr);
   ~PreviewWindow() override;
 
   int PageCount() const { return pageCount_; }
@@ -57,6 +59,7 @@ class PreviewWindow : public QDialog {
   // ResetJobState, the header merge and the data connections, as before a job.
   void PrepareJob();
 
+  PrintRun& run_;
   const PrintJob& job_;
   std::unique_ptr<PreviewSurface> surface_;
   int pageCount_ = 0;
@@ -88,6 +91,6 @@ int& Preview_Page();
 // message and opens nothing), prepares the job, shows the
 // preview of job modally and resets the job state when it closes. Returns
 // the layout result (the page count, or the refusal code).
-int PrintPreview_Open(LabelDocument& doc, QWidget* owner, const PrintJob& job);
+int PrintPreview_Open(PrintRun& run, LabelDocument& doc, QWidget* owner, const PrintJob& job);
 
 }  // namespace kv

@@ -15,14 +15,14 @@ QtPrintJobWindows::QtPrintJobWindows(QWidget* owner) : owner_(owner) {}
 
 QtPrintJobWindows::~QtPrintJobWindows() { CloseProgress(); }
 
-void QtPrintJobWindows::ShowInput(LabelDocument& doc) {
-  InputPrintWindow window(doc, inputOwner_ ? inputOwner_.data() : owner_.data());
+void QtPrintJobWindows::ShowInput(PrintRun& run, LabelDocument& doc) {
+  InputPrintWindow window(run, doc, inputOwner_ ? inputOwner_.data() : owner_.data());
   window.exec();
 }
 
-void QtPrintJobWindows::OpenProgress() {
+void QtPrintJobWindows::OpenProgress(PrintRun& run) {
   if (progress_) return;
-  progress_ = std::make_unique<PrintProgressWindow>(owner_.data());
+  progress_ = std::make_unique<PrintProgressWindow>(run, owner_.data());
   progress_->show();
 }
 

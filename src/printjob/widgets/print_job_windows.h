@@ -25,8 +25,8 @@ class QtPrintJobWindows : public PrintJobWindows {
   void SetInputOwner(QWidget* owner) { inputOwner_ = owner; }
   PrintProgressWindow* Progress() const { return progress_.get(); }
 
-  void ShowInput(LabelDocument& doc) override;
-  void OpenProgress() override;
+  void ShowInput(PrintRun& run, LabelDocument& doc) override;
+  void OpenProgress(PrintRun& run) override;
   void ShowProgress(int page, int labelsPrinted) override;
   void CloseProgress() override;
   void ProcessEvents() override;

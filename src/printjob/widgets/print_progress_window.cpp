@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "model/global_state.h"
+#include "printjob/print_run.h"
 #include "model/translation.h"
 #include "platform/text.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
 
-PrintProgressWindow::PrintProgressWindow(QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
+PrintProgressWindow::PrintProgressWindow(PrintRun& run, QWidget* mainWindow) : QWidget(nullptr), mainWindow_(mainWindow) {
   setObjectName(QStringLiteral("打印进度"));
   setWindowTitle(Ui("正在进行打印,请稍后......"));
   setFixedSize(339, 168);
@@ -30,7 +30,7 @@ PrintProgressWindow::PrintProgressWindow(QWidget* mainWindow) : QWidget(nullptr)
   stop_ = new QPushButton(Ui("终止打印(&P)"), this);
   stop_->setObjectName(QStringLiteral("终止打印按钮"));
   stop_->setGeometry(110, 104, 120, 32);
-  connect(stop_, &QPushButton::clicked, this, [] { state().printEngine.printCancelRequested = true; });
+  connect(stop_, &QPushButton::clicked, this, [&run] { run.printCancelRequested = true; });
   if (mainWindow_) mainWindow_->setEnabled(false);
 }
 

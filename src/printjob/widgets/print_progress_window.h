@@ -12,10 +12,13 @@ class QPushButton;
 
 namespace kv {
 
+struct PrintRun;
+
 class PrintProgressWindow : public QWidget {
  public:
-  // mainWindow (may be null) is disabled while the window lives.
-  explicit PrintProgressWindow(QWidget* mainWindow);
+  // mainWindow (may be null) is disabled while the window lives; the stop
+  // button asks the run to stop.
+  PrintProgressWindow(PrintRun& run, QWidget* mainWindow);
   ~PrintProgressWindow() override;
 
   void SetPage(int page);

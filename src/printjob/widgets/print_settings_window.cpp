@@ -52,14 +52,14 @@ constexpr double kTolerance = 1e-7;
 Text TrGbk(const char* utf8) { return Lang_Translate(Text_Utf8ToGbk(utf8)); }
 
 void Say(const char* utf8, std::int32_t icon) {
-  Ui_MessageBox(TrGbk(utf8), state().appTitle, kMbOk | icon);
+  Ui_MessageBox(TrGbk(utf8), kMbOk | icon);
 }
 
 // Objects that take their content from a data source, leaving out the
 // page-header objects merged from another label and the header object.
 bool TakesBoundData(LabelDocument& doc) {
   if (doc.printSettings.copies.fromField == 1) return true;
-  const int merged = Header_ObjectIndex();
+  const int merged = doc.mergedHeader.firstObject;
   const PrintSettings& p = doc.printSettings;
   for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
     if (merged > 0 && i >= merged) break;
@@ -121,23 +121,22 @@ void LayoutCanvas::SetPicture(const LayoutPicture* picture) {
 
 // ---- Building
 
-PrintSettingsWindow::PrintSettingsWindow(LabelDocument& doc, const PrintJob& job, QWidget* owner, bool overPreview)
-    : QDialog(owner), WidgetLayoutForm(this, "画板1"), job_(job), overPreview_(overPreview), doc_(doc) {
+PrintSettingsWindow::PrintSettingsWindow(PrintRun& run, LabelDocument& doc, const PrintJob& job, QWidget* owner,
+                                         bool overPreview)
+    : QDialog(owner), WidgetLayoutForm(this, "画板1"), run_(run), job_(job), overPreview_(overPreview), doc_(doc) {
   setObjectName(QStringLiteral("打印设置"));
   setWindowTitle(Ui("打印设置"));
   setModal(true);
   BuildControls();
   Connect();
-  state().printEngine.settingsWindowOpen = true;
+  run_.settingsWindowOpen = true;
 }
 
-PrintSettingsWindow::~PrintSettingsWindow() {
-  if (GlobalState_IsMade()) state().printEngine.settingsWindowOpen = false;
-}
+PrintSettingsWindow::~PrintSettingsWindow() { run_.settingsWindowOpen = false; }
 
 void PrintSettingsWindow::done(int result) {
   // Once closed, the copies total is the field sum again, not this window's.
-  state().printEngine.settingsWindowOpen = false;
+  run_.settingsWindowOpen = false;
   QDialog::done(result);
 }
 
@@ -154,7 +153,7 @@ bool PrintSettingsWindow::OnCreated() {
   if (!LoadControls()) return false;
 
   PrintSettings& p = doc_.printSettings;
-  PrintEngineState& e = s.printEngine;
+  PrintRun& e = run_;
   s.updatingControls = true;
   if (p.copies.fromField == 1) {
     SetChecked("字段数量单选框", true);
@@ -189,7 +188,6 @@ bool PrintSettingsWindow::OnCreated() {
 // record count of the bound sources in the quantity box. False when a
 // source has no printable record (the message was shown).
 bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
-  GlobalState& s = state();
   const int records = TakesBoundData(doc_) ? CountRecords() : 0;
   if (records == -1) {
     Say("连接的数据源可打印记录数为0，请检查数据源是否连接正常！", kMbIconWarning);
@@ -305,7 +303,6 @@ void PrintSettingsWindow::FillCopiesSources() {
   QComboBox* fields = Combo("字段组合框");
   sources->clear();
   sources->setEnabled(true);
-  const GlobalState& s = state();
   for (int i = 1; i <= doc_.labelObjects.Count(); ++i) {
     const LabelObject& o = *doc_.labelObjects.At(i);
     if (o.body.kind == kKindDataSource) sources->addItem(FromGbk(o.caption));
@@ -362,7 +359,7 @@ void PrintSettingsWindow::ChooseCopiesField() {
     return;
   }
   copies.fromField = 1;
-  s.printEngine.settingsWindowTotal = sum;
+  run_.settingsWindowTotal = sum;
   SetEnabled("标签数量编辑框", false);
   s.updatingControls = true;
   SetText("标签数量编辑框", Layout_Whole(sum));
@@ -382,7 +379,7 @@ void PrintSettingsWindow::OnSingleCopy() {
   const bool shown = ShowRecordCount(true);
   s.updatingControls = false;
   if (!shown) return;
-  s.printEngine.settingsWindowTotal = Layout_Integer(*this, "标签数量编辑框");
+  run_.settingsWindowTotal = Layout_Integer(*this, "标签数量编辑框");
   Refit();
   Combo("数据源组合框")->setCurrentIndex(-1);
   Combo("字段组合框")->setCurrentIndex(-1);
@@ -532,16 +529,16 @@ void PrintSettingsWindow::OnPageNumbers() {
 
 // Stores the controls, applies the driver and hands the engine its
 // parameters (the quantity box holds the records of a bound label).
-static void StoreForJob(LabelDocument& doc, LayoutForm& form) {
+static void StoreForJob(PrintRun& run, LabelDocument& doc, LayoutForm& form) {
   PageLayout_ReadFields(doc, form);
   PrintRes_ApplyPrinter(doc, 1);
-  PrintEngine::SetParamsFromSettings(doc, doc.printSettings.quantity);
+  PrintEngine::SetParamsFromSettings(run, doc, doc.printSettings.quantity);
 }
 
-// The engine's layout, or 0 after the message of its refusal.
-static int LayOutOrSay(LabelDocument& doc, const PrintJobData& data) {
+// The run's layout, or 0 after the message of its refusal.
+static int LayOutOrSay(PrintRun& run, LabelDocument& doc, const PrintJobData& data) {
   int total = 0;
-  const int pages = PrintEngine::ComputeLayout(doc, total, data);
+  const int pages = PrintEngine::ComputeLayout(run, doc, total, data);
   if (pages <= 0) {
     PrintJob_SayRefusal(pages);
     return 0;
@@ -550,9 +547,9 @@ static int LayOutOrSay(LabelDocument& doc, const PrintJobData& data) {
 }
 
 void PrintSettingsWindow::StartPrint(int mode) {
-  StoreForJob(doc_, *this);
-  if (LayOutOrSay(doc_, job_.data) == 0) return;
-  PrintJob_ResetJob(doc_, job_.data);
+  StoreForJob(run_, doc_, *this);
+  if (LayOutOrSay(run_, doc_, job_.data) == 0) return;
+  PrintJob_ResetJob(run_, doc_, job_.data);
   if (const auto& prepare = PrintSettingsWindow_Hooks().prepareJob) prepare();
   if (mode == 0) {
     next_ = Next::kPreview;
@@ -561,7 +558,7 @@ void PrintSettingsWindow::StartPrint(int mode) {
   }
   if (Printer_Enumerate() < 1) {
     Say("没有发现安装打印机，无法打印！", kMbIconError);
-    PrintJob_ResetJob(doc_, job_.data);
+    PrintJob_ResetJob(run_, doc_, job_.data);
     return;
   }
   next_ = Next::kPrint;
@@ -570,23 +567,24 @@ void PrintSettingsWindow::StartPrint(int mode) {
 
 void PrintSettingsWindow::OnOk() {
   ProcessEvents();
-  StoreForJob(doc_, *this);
+  StoreForJob(run_, doc_, *this);
   const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
   if (!overPreview_) {
     accept();
     return;
   }
-  PrintJob_ResetJob(doc_, job_.data);
+  PrintJob_ResetJob(run_, doc_, job_.data);
   if (hooks.prepareJob) hooks.prepareJob();
   // The window still counts as open here: its copies total stands. A
   // layout the engine refuses keeps the window open.
-  if (LayOutOrSay(doc_, job_.data) == 0) return;
+  if (LayOutOrSay(run_, doc_, job_.data) == 0) return;
   accept();
 }
 
 // ---- Showing and running
 
-PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(LabelDocument& doc, QWidget* owner, const PrintJob& job) {
+PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(PrintRun& run, LabelDocument& doc, QWidget* owner,
+                                                       const PrintJob& job) {
   std::vector<std::string> names;
   Printer_Enumerate(&names);
   std::string printer = Printer_DefaultName();
@@ -612,33 +610,37 @@ PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(LabelDocument& doc, QWidg
   QtPrintJobDevice device(doc, printer, pdfPath);
   LabelOutput output(doc, device);
   QtPrintJobWindows windows(owner);
-  PrintJobHooks& hooks = PrintJob_Hooks();
-  PrintJobHooks saved = hooks;
-  hooks.device = &device;
-  hooks.output = &output;
-  hooks.windows = &windows;
-  const PrintJobOutcome outcome = PrintEngine::Run(doc, job, nullptr, false);
-  hooks = saved;
+  // The run prints on the chosen printer for this call.
+  PrintJobDevice* const savedDevice = run.device;
+  PrintJobOutput* const savedOutput = run.output;
+  PrintJobWindows* const savedWindows = run.windows;
+  run.device = &device;
+  run.output = &output;
+  run.windows = &windows;
+  const PrintJobOutcome outcome = PrintEngine::Run(run, doc, job, nullptr, false);
+  run.device = savedDevice;
+  run.output = savedOutput;
+  run.windows = savedWindows;
   if (outcome == PrintJobOutcome::kCompleted && device.Failed()) {
     Say("打印失败！", kMbIconError);
   }
   return outcome;
 }
 
-int PrintSettingsWindow_Show(LabelDocument& doc, QWidget* owner, const PrintJob& job, bool overPreview) {
+int PrintSettingsWindow_Show(PrintRun& run, LabelDocument& doc, QWidget* owner, const PrintJob& job, bool overPreview) {
   PrintSettingsWindow::Next next = PrintSettingsWindow::Next::kNothing;
   int result = QDialog::Rejected;
   {
-    PrintSettingsWindow window(doc, job, owner, overPreview);
+    PrintSettingsWindow window(run, doc, job, owner, overPreview);
     if (!window.OnCreated()) return QDialog::Rejected;
     result = window.exec();
     next = window.NextStep();
   }
   if (next == PrintSettingsWindow::Next::kPreview) {
-    PrintPreview_Open(doc, owner, job);
+    PrintPreview_Open(run, doc, owner, job);
   } else if (next == PrintSettingsWindow::Next::kPrint) {
-    PrintSettingsWindow_RunOnChosenPrinter(doc, owner, job);
-    PrintJob_ResetJob(doc, job.data);
+    PrintSettingsWindow_RunOnChosenPrinter(run, doc, owner, job);
+    PrintJob_ResetJob(run, doc, job.data);
   }
   return result;
 }

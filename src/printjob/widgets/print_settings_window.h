@@ -58,7 +58,9 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   // Help; OK stores only a layout the engine accepts, and the preview lays
   // itself out again once the window closed (PreviewWindow::OpenSettings).
   // job is the open label's, kept by the caller while the window is open.
-  explicit PrintSettingsWindow(LabelDocument& doc, const PrintJob& job, QWidget* owner = nullptr, bool overPreview = false);
+  // run is the job's, kept by the caller too.
+  explicit PrintSettingsWindow(PrintRun& run, LabelDocument& doc, const PrintJob& job, QWidget* owner = nullptr,
+                               bool overPreview = false);
   ~PrintSettingsWindow() override;
 
   // Fills everything; false when the window must not open (a bound data
@@ -84,7 +86,7 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   void Connect();
   QWidget* SpinEdit(const char* name, const char* initial, QLineEdit** edit);
 
-  void Refit() { PageLayout_ComputeFit(doc_, *this, job_.data); }
+  void Refit() { PageLayout_ComputeFit(run_, doc_, *this, job_.data); }
   int SumCopiesField() const;
   int CountRecords() const;
   bool ShowRecordCount(bool storeQuantity);
@@ -108,6 +110,7 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
   void SetMarginCaption();
   bool SetUpJob(bool messageOnRefusal);
 
+  PrintRun& run_;
   const PrintJob& job_;
   Next next_ = Next::kNothing;
   bool overPreview_ = false;
@@ -118,11 +121,13 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
 // preview with overPreview) for the open label, then runs what it closed
 // for: the job on the chosen printer or the preview. Returns the window's
 // result code (QDialog::Accepted after Print, Preview or OK).
-int PrintSettingsWindow_Show(LabelDocument& doc, QWidget* owner, const PrintJob& job, bool overPreview = false);
+int PrintSettingsWindow_Show(PrintRun& run, LabelDocument& doc, QWidget* owner, const PrintJob& job,
+                             bool overPreview = false);
 
-// The job set up in the engine, on a printer the user chooses from every
-// CUPS printer and the PDF-file printer (which asks for the file), with the
-// job's windows over the owner.
-PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(LabelDocument& doc, QWidget* owner, const PrintJob& job);
+// The job set up on the run, on a printer the user chooses from every CUPS
+// printer and the PDF-file printer (which asks for the file), with the job's
+// windows over the owner, given to the run for the call.
+PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(PrintRun& run, LabelDocument& doc, QWidget* owner,
+                                                       const PrintJob& job);
 
 }  // namespace kv

@@ -98,7 +98,7 @@ class MaxiCodeWindow : public QDialog {
     const char* message = nullptr;
     const int fault = MaxiCodeForm_Check(form, message);
     if (fault >= 0) {
-      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(message)), state().appTitle, kMbOk | kMbIconWarning);
+      Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(message)), kMbOk | kMbIconWarning);
       boxes_[std::size_t(fault)]->setFocus();
       return;
     }

@@ -280,7 +280,7 @@ void FontWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel) {
   layout->addLayout(Buttons(&d, "确认", "取消", [&] {
     if (stored.sourceMode == kTextSerial) {
       if (const char* refusal = SerialRefusal(stored.serial.style, ToGbk(content->text()))) {
-        Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(refusal)), s.appTitle, kMbOk | kMbIconError);
+        Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk(refusal)), kMbOk | kMbIconError);
         return;
       }
     }
@@ -385,7 +385,6 @@ void InterfaceVariablesWindow_Open(LabelDocument& doc, QWidget* owner) {
 // ---- 设置图层别名
 
 void LayerAliasWindow_Open(LabelDocument& doc, QWidget* owner) {
-  GlobalState& s = state();
   const int index = doc.currentObjectIndex;
   const LabelObject* o = EditStep_Target(doc, index, EditPath::kPage);
   if (!o) return;
@@ -406,7 +405,7 @@ void LayerAliasWindow_Open(LabelDocument& doc, QWidget* owner) {
       for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
         const LabelObject& other = *doc.labelObjects.At(i);
         if (i != index && (other.caption == typed || other.body.alias == typed)) {
-          Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("别名已被其他图形使用！")), s.appTitle, kMbOk | kMbIconWarning);
+          Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("别名已被其他图形使用！")), kMbOk | kMbIconWarning);
           box->setFocus();
           return;
         }

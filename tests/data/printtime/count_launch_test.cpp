@@ -39,6 +39,7 @@ PrintJob OpenLabelJob() { return test::LabelJob(PrintTime_JobData(TestDoc())); }
 
 class CountTest : public test::PrintTimeTest {
  protected:
+  PrintRun run_;
   void SetUp() override {
     PrintTimeTest::SetUp();
     PrintLaunch_Install(TestDoc());
@@ -189,7 +190,7 @@ class LaunchTest : public CountTest {
     test::UseA4Sheet();
     TestDoc().printSettings.autoRowsColumns = 1;
     PrintLaunch_Windows() = {};
-    PrintLaunch_Windows().preview = [this](const PrintJob&) { ++previews_; };
+    PrintLaunch_Windows().preview = [this](PrintRun&, const PrintJob&) { ++previews_; };
   }
   void TearDown() override {
     PrintLaunch_Windows() = {};
@@ -206,14 +207,14 @@ TEST_F(LaunchTest, OneLabelPerRecordWithTheValuesOfTheRecord) {
   const int code = AddBound(kKindText, "csv", 1);
   const int name = AddBound(kKindBarcode, "csv", 2);
   const int fromDb = AddBound(kKindBarcode2D, "db", 0);
-  test::RecordingJob job;
+  test::RecordingJob job(run_);
   std::vector<std::string> seen;
   job.onLabel = [&](int) {
     const PrintValue db = job.Value(fromDb);
     seen.push_back(Text_GbkToUtf8(job.Value(code).text + "|" + job.Value(name).text + "|") +
                    (db.IsNoRecord() ? "-" : db.text));
   };
-  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
   EXPECT_EQ(seen, (std::vector<std::string>{"code1|名1|A", "code2|名2|B", "code3|名3|-", "code4|名4|-",
                                             "code5|名5|-", "code6|名6|-"}));
   EXPECT_EQ(PrintData_ConnectionCount(), 0) << "the job's connections stay open";
@@ -228,19 +229,19 @@ TEST_F(LaunchTest, RefusalsAndTheirMessages) {
   p.pageHeader.objectName = TestDoc().labelObjects.At(header)->caption;
   test::ScriptedUi ui;
   // The header is off: its shared source does not matter.
-  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
   EXPECT_EQ(previews_, 1);
   p.pageHeaderOn = 1;
-  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(previews_, 1);
   p.pageHeaderOn = 0;
   // A binding to a source that is gone: no source takes part.
   TestDoc().labelObjects.Remove(1);
-  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   // Sources without printable records.
   AddSource("empty", Csv("e.csv", {}, "", 0));
   AddBound(kKindText, "empty", 1);
-  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{
                                    "页眉图形“obj2”连接的数据源不能被其他图形连接，请设置为独享！",
                                    "打印数量无效！",
@@ -277,7 +278,7 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
     AddSource("src", d);
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.name;
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.name;
     const std::string message = *c.file ? c.message : c.message + path;
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{message}) << c.name;
   }
@@ -312,7 +313,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
     TestDoc().labelObjects.Clear();
     AddSource("src", c.settings);
     const int bound = AddBound(kKindText, "src", c.field);
-    test::RecordingJob job;
+    test::RecordingJob job(run_);
     std::vector<std::string> seen;
     job.onLabel = [&](int) {
       const PrintValue v = job.Value(bound);
@@ -320,7 +321,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
     };
     test::ScriptedUi ui;
     const auto start = std::chrono::steady_clock::now();
-    Print_Launch(TestDoc(), OpenLabelJob(), 1, 0);
+    Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(job.Count("label 3"), 0);
@@ -360,15 +361,15 @@ TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
     SCOPED_TRACE(c.message);
     SetUp();
     int settingsWindows = 0;
-    PrintLaunch_Windows().printSettings = [&](const PrintJob&) { ++settingsWindows; };
-    test::RecordingJob job;
+    PrintLaunch_Windows().printSettings = [&](PrintRun&, const PrintJob&) { ++settingsWindows; };
+    test::RecordingJob job(run_);
     test::ScriptedUi ui;
     c.set();
-    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
     EXPECT_TRUE(job.calls.empty());
     EXPECT_EQ(settingsWindows, c.settingsWindows);
-    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
     EXPECT_EQ(previews_, 0) << "a refused job was previewed";
     TearDown();
   }
@@ -389,8 +390,8 @@ TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
   for (const Case c : {Case{-3, 0}, Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{4, 3}, Case{5, 0}, Case{40, 0}}) {
     SCOPED_TRACE(c.start);
     p.startPosition = c.start;
-    test::RecordingJob job;
-    ASSERT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
+    test::RecordingJob job(run_);
+    ASSERT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
     ASSERT_EQ(job.cells.size(), 5u);
     const test::LabelCell& first = job.cells[0];
     EXPECT_EQ(int(first.y) / 3000 * 2 + int(first.x) / 5000, c.firstCell);
@@ -413,8 +414,8 @@ TEST_F(LaunchTest, AnAliasedHeaderObjectSharingItsSourceIsRefused) {
     SCOPED_TRACE(Text_GbkToUtf8(name));
     p.pageHeader.objectName = name;
     test::ScriptedUi ui;
-    test::RecordingJob job;
-    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+    test::RecordingJob job(run_);
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
     EXPECT_EQ(ui.MessagesUtf8(),
               std::vector<std::string>{"页眉图形“" + Text_GbkToUtf8(name) + "”连接的数据源不能被其他图形连接，请设置为独享！"});
     EXPECT_TRUE(job.calls.empty());
@@ -457,26 +458,26 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
     std::vector<std::string> previewed;
     PreviewSurface surface;
     surface.SetRecording(true);
-    PrintLaunch_Windows().preview = [&](const PrintJob& job) {
+    PrintLaunch_Windows().preview = [&](PrintRun& run, const PrintJob& job) {
       int total = 0;
-      const int pages = PrintEngine::ComputeLayout(TestDoc(), total, job.data);
+      const int pages = PrintEngine::ComputeLayout(run, TestDoc(), total, job.data);
       for (int page = 1; page <= pages; ++page) {
-        PrintEngine::DrawPreviewPage(TestDoc(), surface, job, page);
+        PrintEngine::DrawPreviewPage(run, TestDoc(), surface, job, page);
         std::string shown;
         for (const OutputRecord& r : test::Records_Of(surface.Recorder()->Records(), "TextOut")) shown += Text_GbkToUtf8(r.text);
         previewed.push_back(shown);
       }
     };
-    ASSERT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
     // The print: the labels of each printed page.
     std::vector<std::string> printed;
-    test::RecordingJob job;
+    test::RecordingJob job(run_);
     job.onLabel = [&](int) {
       const std::size_t page = std::size_t(job.Count("page"));
       if (printed.size() <= page) printed.resize(page + 1);
       printed[page] += Text_GbkToUtf8(job.Value(text).text);
     };
-    ASSERT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
     EXPECT_EQ(previewed, printed);
     EXPECT_EQ(printed.size(), 5u) << "10 labels two across";
     TearDown();
@@ -491,16 +492,16 @@ TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {
   TestDoc().labelPage.width = 40;
   TestDoc().labelPage.height = 30;
   p.quantity = 4;
-  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
-  EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 1240);
-  EXPECT_EQ(state().printEngine.quantity, 4);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_FLOAT_EQ(run_.paperWidth, 1240);
+  EXPECT_EQ(run_.quantity, 4);
   p.labelPrinterColumns = 1586898;
-  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
   EXPECT_EQ(p.labelPrinterColumns, 1);
-  EXPECT_FLOAT_EQ(state().printEngine.paperWidth, 400);
+  EXPECT_FLOAT_EQ(run_.paperWidth, 400);
   p.quantity = -3;
   test::ScriptedUi ui;
-  EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
 }
 
@@ -550,11 +551,11 @@ TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) 
   AddBound(kKindText, "csv", 1);  // stands for a merged page-header object
   PrintData_ResetConnections(TestDoc());
   ASSERT_FALSE(PrintData_ReadField(TestDoc(), test::PassLabel(), 2, 1, 0).IsAbort());
-  state().printEngine.headerObjectIndex = 3;
-  PrintJob_ResetJob(TestDoc(), PrintTime_JobData(TestDoc()));
+  TestDoc().mergedHeader.firstObject = 3;
+  PrintJob_ResetJob(run_, TestDoc(), PrintTime_JobData(TestDoc()));
   EXPECT_EQ(PrintData_ConnectionCount(), 0);
   EXPECT_EQ(TestDoc().labelObjects.Count(), 2);
-  EXPECT_EQ(state().printEngine.headerObjectIndex, 0);
+  EXPECT_EQ(TestDoc().mergedHeader.firstObject, 0);
 }
 
 // A count that fails says what failed and why: a connection text the
@@ -606,7 +607,7 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
     AddSource("src", c.settings);
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.message;
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.message;
     ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << c.settings.custom.connectionText;
     EXPECT_EQ(ui.MessagesUtf8()[0], c.message);
   }
@@ -620,11 +621,11 @@ TEST_F(LaunchTest, AStatementThatFailsAsItRunsStopsTheJob) {
   AddSource("src", Sqlite(db, "sql|select code like printf('%.*c', 60000, 'a'), name from goods", 0));
   const int bound = AddBound(kKindText, "src", 1);
   AddBound(kKindBarcode, "src", 1);  // it meets the same failure, which is said once
-  test::RecordingJob job;
+  test::RecordingJob job(run_);
   std::vector<std::string> seen;
   job.onLabel = [&](int) { seen.push_back(job.Value(bound).IsAbort() ? "abort" : Text_GbkToUtf8(job.Value(bound).text)); };
   test::ScriptedUi ui;
-  Print_Launch(TestDoc(), OpenLabelJob(), 1, 0);
+  Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0);
   EXPECT_EQ(seen, std::vector<std::string>{});
   EXPECT_EQ(ui.MessagesUtf8(),
             std::vector<std::string>{"数据源“src”的查询语句有误，无法运行！\r\n(LIKE or GLOB pattern too complex)"});
@@ -646,7 +647,7 @@ TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
     AddSource("src", Sqlite(db, statement, 0));
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << statement;
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << statement;
     ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << statement;
     EXPECT_EQ(ui.MessagesUtf8()[0].rfind("数据源“src”的查询语句被拒绝：", 0), 0u) << ui.MessagesUtf8()[0];
   }
@@ -676,7 +677,7 @@ TEST_F(LaunchTest, AStatementOutOfTimeIsNamedAsTimedOut) {
   PrintJobOutcome outcome = PrintJobOutcome::kCompleted;
   std::thread job([&] {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-    outcome = Print_Launch(TestDoc(), OpenLabelJob(), 1, 0);
+    outcome = Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0);
   });
   job.join();
   EXPECT_EQ(outcome, PrintJobOutcome::kRefused);

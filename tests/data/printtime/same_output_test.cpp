@@ -48,6 +48,7 @@ LabelObject& Add(int kind, float x1, float y1, float x2, float y2) {
 
 class SameOutputTest : public test::PrintTimeTest {
  protected:
+  PrintRun run_;
   void SetUp() override {
     PrintTimeTest::SetUp();
     PrintLaunch_Windows() = {};
@@ -192,16 +193,16 @@ TEST_F(SameOutputTest, PrintedAndPreviewedPagesAreTheKeptOnes) {
   // The preview, every page as the preview window draws it.
   std::vector<QImage> previewed;
   PreviewSurface surface;
-  PrintLaunch_Windows().preview = [&](const PrintJob& job) {
+  PrintLaunch_Windows().preview = [&](PrintRun& run, const PrintJob& job) {
     int total = 0;
-    const int pages = PrintEngine::ComputeLayout(TestDoc(), total, job.data);
+    const int pages = PrintEngine::ComputeLayout(run, TestDoc(), total, job.data);
     for (int page = 1; page <= pages; ++page) {
-      PrintEngine::DrawPreviewPage(TestDoc(), surface, job, page);
+      PrintEngine::DrawPreviewPage(run, TestDoc(), surface, job, page);
       previewed.push_back(surface.Image().copy());
     }
   };
   const PrintJob job = test::LabelJob(PrintTime_JobData(TestDoc()));
-  ASSERT_EQ(Print_Launch(TestDoc(), job, 0, 0), PrintJobOutcome::kCompleted);
+  ASSERT_EQ(Print_Launch(run_, TestDoc(), job, 0, 0), PrintJobOutcome::kCompleted);
   ASSERT_EQ(previewed.size(), 3u);
 
   // The print, on the PDF-file printer.
@@ -209,11 +210,11 @@ TEST_F(SameOutputTest, PrintedAndPreviewedPagesAreTheKeptOnes) {
   {
     QtPrintJobDevice device(TestDoc(), kPdfFilePrinterName, pdf, "label.kvz");
     LabelOutput output(TestDoc(), device);
-    PrintJob_Hooks().device = &device;
-    PrintJob_Hooks().output = &output;
-    const PrintJobOutcome outcome = Print_Launch(TestDoc(), job, 1, 0);
-    PrintJob_Hooks().device = nullptr;
-    PrintJob_Hooks().output = nullptr;
+    run_.device = &device;
+    run_.output = &output;
+    const PrintJobOutcome outcome = Print_Launch(run_, TestDoc(), job, 1, 0);
+    run_.device = nullptr;
+    run_.output = nullptr;
     ASSERT_EQ(outcome, PrintJobOutcome::kCompleted);
   }
   QProcess raster;
