@@ -38,7 +38,7 @@ int DrawLabelOnCanvas(const LabelContext& label);
 int DrawObjectOnCanvas(const LabelContext& header, int index, float x, float y);
 int PrintObject(const LabelContext& header, int index, float x, float y);
 
-// The header label merged from another label file (from Header_ObjectIndex
+// The header label merged from another label file (from the job label's headerObjectIndex
 // to the end of the list), its box's top-left corner at (x, y) on
 // header.target: hundredths of a millimetre on a canvas, printer units on the
 // printer. A hidden or not-printing object is left out. 1 every object drawn
