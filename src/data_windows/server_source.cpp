@@ -49,7 +49,7 @@ bool ServerSource::Connect(const DataSourceSettings& given) {
     return mysql_ != nullptr;
   }
   customText_ = d.custom.connectionText;
-  if (SourceOpen_Connect(doc_, ado_, d)) return true;
+  if (SourceOpen_Connect(LabelDocument_Folder(doc_), ado_, d)) return true;
   error_ = ado_.LastError();
   ado_.Close();
   return false;

@@ -43,7 +43,7 @@ SourcePath SourcePath_Of(LabelDocument& doc, const Text& boxText) {
   SourcePath p;
   p.typed = SourceText_Trim(boxText);
   if (p.typed.empty()) return p;
-  p.resolved = DataPath_Resolve(doc, p.typed);
+  p.resolved = DataPath_Resolve(LabelDocument_Folder(doc), p.typed);
   p.local = DataPath_Local(p.resolved);
   struct stat st {};
   p.present = ::stat(p.local.c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -81,7 +81,7 @@ DesignView DesignView_Of(LabelDocument& doc) {
   view.guideColour = s.pageGuideColour;
   view.zoom = doc.viewZoom > 0 ? doc.viewZoom : 1.0;
   view.labelOrigin = s.labelOrigin;
-  view.folder = Paths_Directory(doc.labelFilePath);
+  view.folder = LabelDocument_Folder(doc);
   view.showFieldNames = s.showBoundFieldNames;
   view.pixelDriver = doc.printSettings.pixelDriver;
   return view;

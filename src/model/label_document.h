@@ -14,6 +14,7 @@
 #include "model/label_page.h"
 #include "model/list.h"
 #include "model/print_settings.h"
+#include "platform/paths.h"
 
 namespace kv {
 
@@ -68,6 +69,10 @@ struct LabelDocument {
   // or the printer's of the last job whose resolution question was answered.
   std::int32_t printerDpi = 0;
 };
+
+// The folder of the label's file (UTF-8, without the last "/"; "" for a
+// label never saved): what its stored relative paths resolve against.
+inline std::string LabelDocument_Folder(const LabelDocument& doc) { return Paths_Directory(doc.labelFilePath); }
 
 // The object at a 1-based index of the document's objects, or nullptr.
 inline LabelObject* Objects_At(LabelDocument& doc, int index) { return doc.labelObjects.At(index); }

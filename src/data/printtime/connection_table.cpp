@@ -42,10 +42,10 @@ bool StatementFailed(SourceConnection& e, BackendFailure why, const std::string&
   return true;
 }
 
-ReaderResult ReadAdo(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+ReaderResult ReadAdo(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
   const int kind = d.kind;
   if (!e.connection.IsOpen()) {
-    if (!SourceOpen_Connect(doc, e.connection, d)) {
+    if (!SourceOpen_Connect(folder, e.connection, d)) {
       if (kind == kSourceDbf && !e.quiet) {
         const Text cause = e.connection.LastError().empty() ? Text() : "\r\n(" + e.connection.LastError() + ")";
         Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("DBF数据库打开失败！请联系我们获取技术支持！")) + cause,
@@ -62,7 +62,7 @@ ReaderResult ReadAdo(LabelDocument& doc, SourceConnection& e, const DataSourceSe
       catalog.Open("select tabname,tabschema,type from syscat.tables");
       catalog.Close();
     }
-    const bool opened = e.recordset.Open(SourceOpen_RecordQuery(doc, d, statement));
+    const bool opened = e.recordset.Open(SourceOpen_RecordQuery(folder, d, statement));
     if (!opened && kind == kSourceDbf) {
       // A DBF table that does not read ends the job with the reader's words.
       const BackendFailure why = e.recordset.LastFailure();
@@ -86,8 +86,8 @@ ReaderResult ReadAdo(LabelDocument& doc, SourceConnection& e, const DataSourceSe
 
 // A file cut, rewritten or grown since its rows were counted stops the job:
 // its rows would print blank or as other records.
-ReaderResult ReadText(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p) {
-  if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(doc, d.text.filePath))) return ReaderResult::kAbort;
+ReaderResult ReadText(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p) {
+  if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(folder, d.text.filePath))) return ReaderResult::kAbort;
   const bool counted = RecordSource_Of(d).form != RecordSource::kRange;
   const Text row = e.textTable.ReadRow(p);
   if (e.textTable.Changed() || (counted && p > e.textTable.CountRows())) {
@@ -98,13 +98,13 @@ ReaderResult ReadText(LabelDocument& doc, SourceConnection& e, const DataSourceS
   return ReaderResult::kOk;
 }
 
-ReaderResult ReadMysql(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+ReaderResult ReadMysql(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
   if (!e.mysqlConnection) {
     e.mysqlConnection = SourceOpen_Mysql(d.mysql);
     if (!e.mysqlConnection) return ReaderResult::kAbort;
   }
   if (!e.mysqlResult) {
-    e.mysqlResult = e.mysqlConnection->Query(SourceOpen_RecordQuery(doc, d, statement));
+    e.mysqlResult = e.mysqlConnection->Query(SourceOpen_RecordQuery(folder, d, statement));
     if (e.mysqlResult) e.fieldCount = int(e.mysqlResult->fields.size());
     if (!e.mysqlResult && StatementFailed(e, e.mysqlConnection->LastFailure(), e.mysqlConnection->LastError(), statement))
       return ReaderResult::kAbort;
@@ -117,9 +117,9 @@ ReaderResult ReadMysql(LabelDocument& doc, SourceConnection& e, const DataSource
   return ReaderResult::kOk;
 }
 
-ReaderResult ReadEdb(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p) {
+ReaderResult ReadEdb(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p) {
   EdbEngine& engine = Edb_Engine();
-  const std::string path = DataPath_Local(DataPath_Resolve(doc, d.edb.filePath));
+  const std::string path = DataPath_Local(DataPath_Resolve(folder, d.edb.filePath));
   if (!engine.IsOpen(path)) {
     if (!engine.Open(path, "", d.edb.password)) return ReaderResult::kAbort;
     e.edbName = path;
@@ -134,14 +134,14 @@ ReaderResult ReadEdb(LabelDocument& doc, SourceConnection& e, const DataSourceSe
   return ReaderResult::kOk;
 }
 
-ReaderResult ReadSqlite(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+ReaderResult ReadSqlite(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
   if (!e.sqliteDatabase) {
-    e.sqliteDatabase = SourceOpen_Sqlite(doc, d.sqlite);
+    e.sqliteDatabase = SourceOpen_Sqlite(folder, d.sqlite);
     if (!e.sqliteDatabase) return ReaderResult::kAbort;
   }
   // The result is loaded once for the job and serves every record.
   if (!e.sqliteResult) {
-    e.sqliteResult = e.sqliteDatabase->Query(SourceOpen_RecordQuery(doc, d, statement));
+    e.sqliteResult = e.sqliteDatabase->Query(SourceOpen_RecordQuery(folder, d, statement));
     if (!e.sqliteResult && StatementFailed(e, e.sqliteDatabase->LastFailure(), e.sqliteDatabase->LastError(), statement))
       return ReaderResult::kAbort;
   }
@@ -233,16 +233,16 @@ int PrintData_FindConnection(const Text& name) {
   return 0;
 }
 
-ReaderResult PrintData_ReadRecord(LabelDocument& doc, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
+ReaderResult PrintData_ReadRecord(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
   ++e.readerCalls;
   switch (d.kind) {
-    case kSourceText: return ReadText(doc, e, d, p);
-    case kSourceMySql: return ReadMysql(doc, e, d, p, statement);
-    case kSourceEdb: return ReadEdb(doc, e, d, p);
-    case kSourceSqlite: return ReadSqlite(doc, e, d, p, statement);
+    case kSourceText: return ReadText(folder, e, d, p);
+    case kSourceMySql: return ReadMysql(folder, e, d, p, statement);
+    case kSourceEdb: return ReadEdb(folder, e, d, p);
+    case kSourceSqlite: return ReadSqlite(folder, e, d, p, statement);
     case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
-      return ReadAdo(doc, e, d, p, statement);
+      return ReadAdo(folder, e, d, p, statement);
     default: return ReaderResult::kNoRecord;
   }
 }

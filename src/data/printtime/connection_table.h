@@ -57,7 +57,7 @@ enum class ReaderResult { kOk, kAbort, kNoRecord };
 
 // Reads the source's record at position p (1-based, the range already
 // applied) into the entry's values. settings is the caller's copy.
-ReaderResult PrintData_ReadRecord(LabelDocument& doc, SourceConnection& entry, const DataSourceSettings& settings, int position,
+ReaderResult PrintData_ReadRecord(const std::string& folder, SourceConnection& entry, const DataSourceSettings& settings, int position,
                                   const Text& statement);
 
 // Closes what an entry opened (by its engine).

@@ -67,7 +67,7 @@ void PrintData_BindFields(JobLabel& job) {
 
 namespace {
 
-PrintValue ReadBound(LabelDocument& doc, const JobLabel& job, const FieldBinding& binding, int record) {
+PrintValue ReadBound(const JobLabel& job, const FieldBinding& binding, int record) {
   const Text& sourceName = binding.sourceName;
   const int fieldIndex = binding.fieldIndex;
   const LabelObject* sourceObject = binding.source > 0 ? job.Object(binding.source) : nullptr;
@@ -98,10 +98,10 @@ PrintValue ReadBound(LabelDocument& doc, const JobLabel& job, const FieldBinding
     // A failure ends the source for the job and is said once: the other
     // objects of the label would meet it again.
     if (entry->failure != BackendFailure::kNone) return PrintValue::AbortMarker();
-    const ReaderResult r = PrintData_ReadRecord(doc, *entry, settings, range.Position(record), range.statement);
+    const ReaderResult r = PrintData_ReadRecord(job.folder, *entry, settings, range.Position(record), range.statement);
     if (r == ReaderResult::kAbort) {
       if (entry->failure == BackendFailure::kChanged) {
-        ShowError(Tr("数据文件“") + DataPath_Resolve(doc, settings.text.filePath) + Tr("”在打印中被改动，第") +
+        ShowError(Tr("数据文件“") + DataPath_Resolve(job.folder, settings.text.filePath) + Tr("”在打印中被改动，第") +
                   std::to_string(record) + Tr("条记录已无法读取，打印已停止！"));
         return PrintValue::AbortMarker();
       }
@@ -110,7 +110,7 @@ PrintValue ReadBound(LabelDocument& doc, const JobLabel& job, const FieldBinding
       const bool stated = !range.statement.empty() && DataSource_TakesStatement(kind);
       const Text file = DataSource_FileOf(settings);
       const Text cause = SourceFailure_Message(
-          {entry->failure, sourceName, file.empty() ? Text() : TextPath_FileName(DataPath_Resolve(doc, file)),
+          {entry->failure, sourceName, file.empty() ? Text() : TextPath_FileName(DataPath_Resolve(job.folder, file)),
            entry->failureDetail,
            stated         ? CountFailure::Part::kStatement
            : file.empty() ? CountFailure::Part::kConnection
@@ -138,17 +138,17 @@ PrintValue ReadBound(LabelDocument& doc, const JobLabel& job, const FieldBinding
 
 }  // namespace
 
-PrintValue PrintData_ReadField(LabelDocument& doc, const JobLabel& job, int objectIndex, int record, int mode) {
-  if (!job.fieldsBound) return ReadBound(doc, job, PrintData_BindField(job, objectIndex, mode), record);
-  if (mode == 1) return ReadBound(doc, job, job.copiesField, record);
-  if (objectIndex < 1 || std::size_t(objectIndex) > job.fields.size()) return ReadBound(doc, job, FieldBinding{}, record);
-  return ReadBound(doc, job, job.fields[std::size_t(objectIndex) - 1], record);
+PrintValue PrintData_ReadField(const JobLabel& job, int objectIndex, int record, int mode) {
+  if (!job.fieldsBound) return ReadBound(job, PrintData_BindField(job, objectIndex, mode), record);
+  if (mode == 1) return ReadBound(job, job.copiesField, record);
+  if (objectIndex < 1 || std::size_t(objectIndex) > job.fields.size()) return ReadBound(job, FieldBinding{}, record);
+  return ReadBound(job, job.fields[std::size_t(objectIndex) - 1], record);
 }
 
 PrintJobData PrintTime_JobData(LabelDocument& doc) {
   PrintJobData data;
-  data.readField = [&doc](const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies) {
-    return PrintData_ReadField(doc, job, objectIndex, record, copies ? 1 : 0);
+  data.readField = [](const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies) {
+    return PrintData_ReadField(job, objectIndex, record, copies ? 1 : 0);
   };
   data.bindFields = [](JobLabel& job) { PrintData_BindFields(job); };
   data.closeAll = [] { PrintData_CloseAll(); };

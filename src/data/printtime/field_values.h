@@ -20,8 +20,9 @@ namespace kv {
 // mode 1 reads the copies field of the label's print settings (the object
 // index is not looked at); any other mode the object's own link. The object,
 // its source and the source's connection are the job's binding when the job
-// bound its fields (PrintData_BindFields), else found for this read.
-PrintValue PrintData_ReadField(LabelDocument& doc, const JobLabel& job, int objectIndex, int record, int mode);
+// bound its fields (PrintData_BindFields), else found for this read. A
+// source's file resolves against the job label's folder.
+PrintValue PrintData_ReadField(const JobLabel& job, int objectIndex, int record, int mode);
 
 // Where object index's field (mode 1: the copies field) comes from in the
 // job's label and connection table.

@@ -36,7 +36,7 @@ int PrintData_SumField(LabelDocument& doc) {
   bool failed = false;
   for (int record = 1; record <= records && !failed; ++record) {
     entry.values.Clear();
-    const ReaderResult r = PrintData_ReadRecord(doc, entry, settings, range.Position(record), range.statement);
+    const ReaderResult r = PrintData_ReadRecord(LabelDocument_Folder(doc), entry, settings, range.Position(record), range.statement);
     if (r == ReaderResult::kAbort) failed = true;
     if (r != ReaderResult::kOk) continue;
     Text value;

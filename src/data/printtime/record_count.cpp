@@ -23,7 +23,7 @@ int Low32(std::int64_t n) {
 int CountAdo(LabelDocument& doc, const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
   AdoConnection connection;
   failed = true;
-  if (!SourceOpen_Connect(doc, connection, d)) {
+  if (!SourceOpen_Connect(LabelDocument_Folder(doc), connection, d)) {
     why.why = BackendFailure::kFailed;
     why.part = CountFailure::Part::kConnection;
     why.detail = connection.LastError();
@@ -38,7 +38,7 @@ int CountAdo(LabelDocument& doc, const DataSourceSettings& d, const Text& statem
     why.detail = connection.LastError();
     if (why.why != BackendFailure::kNone) return 0;
   }
-  const Text query = SourceOpen_CountQuery(doc, d, statement);
+  const Text query = SourceOpen_CountQuery(LabelDocument_Folder(doc), d, statement);
   int count = 0;
   if (!query.empty()) {
     AdoRecordset rs;
@@ -60,7 +60,7 @@ int CountText(LabelDocument& doc, const DataSourceSettings& d, bool& failed, Cou
   TextTable table;
   // The folder may open while its file is refused (too large, a field
   // beyond what a label uses): that file is unreadable, not empty.
-  failed = !table.Open(DataPath_Resolve(doc, d.text.filePath));
+  failed = !table.Open(DataPath_Resolve(LabelDocument_Folder(doc), d.text.filePath));
   if (table.LongLineRefused()) why.part = CountFailure::Part::kLongField;
   const int n = failed ? 0 : table.CountRows();
   table.Close();
@@ -94,7 +94,7 @@ int CountMysql(LabelDocument& doc, const DataSourceSettings& d, const Text& stat
     return 0;
   }
   std::int64_t rows = 0;
-  failed = !db->CountRows(SourceOpen_RecordQuery(doc, d, statement), rows);
+  failed = !db->CountRows(SourceOpen_RecordQuery(LabelDocument_Folder(doc), d, statement), rows);
   // An error the server sends while the rows arrive is the statement's.
   why.why = db->LastFailure();
   why.part = CountFailure::Part::kStatement;
@@ -104,7 +104,7 @@ int CountMysql(LabelDocument& doc, const DataSourceSettings& d, const Text& stat
 
 int CountSqlite(LabelDocument& doc, const DataSourceSettings& d, const Text& statement, bool& failed, CountFailure& why) {
   failed = true;
-  auto db = SourceOpen_Sqlite(doc, d.sqlite, &why.detail);
+  auto db = SourceOpen_Sqlite(LabelDocument_Folder(doc), d.sqlite, &why.detail);
   if (!db) return 0;
   if (!statement.empty() && !db->CheckStatement(statement)) {
     why.why = db->LastFailure();
@@ -112,7 +112,7 @@ int CountSqlite(LabelDocument& doc, const DataSourceSettings& d, const Text& sta
     why.detail = db->LastError();
     return 0;
   }
-  auto result = db->Query(SourceOpen_CountQuery(doc, d, statement));
+  auto result = db->Query(SourceOpen_CountQuery(LabelDocument_Folder(doc), d, statement));
   why.why = db->LastFailure();
   why.detail = db->LastError();
   // A statement that fails as it runs (a value past one of the engine's
@@ -132,7 +132,7 @@ int CountEdb(LabelDocument& doc, const DataSourceSettings& d, bool& failed, Coun
   if (engine.IsOpen(alias)) engine.Close(alias);
   failed = true;
   why.part = CountFailure::Part::kFile;
-  if (!engine.Open(DataPath_Local(DataPath_Resolve(doc, d.edb.filePath)), alias, d.edb.password)) {
+  if (!engine.Open(DataPath_Local(DataPath_Resolve(LabelDocument_Folder(doc), d.edb.filePath)), alias, d.edb.password)) {
     why.detail = engine.LastError();
     // A wrong password is no damage: the connection is refused.
     if (engine.WrongPassword()) why.part = CountFailure::Part::kConnection;
@@ -178,20 +178,20 @@ int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, Cou
   if (why.why == BackendFailure::kDamaged) {
     why.why = BackendFailure::kFailed;
     why.part = CountFailure::Part::kFile;
-    why.file = TextPath_FileName(DataPath_Resolve(doc, DataSource_FileOf(d)));
+    why.file = TextPath_FileName(DataPath_Resolve(LabelDocument_Folder(doc), DataSource_FileOf(d)));
   } else if (why.why == BackendFailure::kNone || why.why == BackendFailure::kFailed) {
     // A statement that is wrong is named as such; any other failure of a
     // data file that exists: it is too large or damaged; else the
     // connection's failure, with the engine's words.
     const Text file = DataSource_FileOf(d);
-    const bool unreadable = failed && !file.empty() && File_IsRegular(DataPath_Local(DataPath_Resolve(doc, file)));
+    const bool unreadable = failed && !file.empty() && File_IsRegular(DataPath_Local(DataPath_Resolve(LabelDocument_Folder(doc), file)));
     const bool stated = failed && why.why == BackendFailure::kFailed && why.part == CountFailure::Part::kStatement;
     const bool refused = d.kind == kSourceEdb && why.part == CountFailure::Part::kConnection;
     if (refused) why.why = BackendFailure::kFailed;
     if (unreadable && !stated && !refused) {
       why.why = BackendFailure::kFailed;
       if (why.part != CountFailure::Part::kLongField) why.part = CountFailure::Part::kFile;
-      why.file = TextPath_FileName(DataPath_Resolve(doc, file));
+      why.file = TextPath_FileName(DataPath_Resolve(LabelDocument_Folder(doc), file));
     } else if (!failed || why.why != BackendFailure::kFailed) {
       why.why = BackendFailure::kNone;
     }

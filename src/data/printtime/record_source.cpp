@@ -89,11 +89,10 @@ RecordSource RecordSource_Of(const DataSourceSettings& d) {
   return RecordSource_Parse(DataSource_RecordSourceText(d), d.kind);
 }
 
-Text DataPath_Resolve(LabelDocument& doc, const Text& stored) {
+Text DataPath_Resolve(const std::string& folder, const Text& stored) {
   if (stored.find(':') != Text::npos || (!stored.empty() && stored[0] == '/')) return stored;
-  const std::string& label = doc.labelFilePath;
-  if (label.empty()) return stored;
-  return FolderOf(Text_Utf8ToGbk(label)) + stored;
+  if (folder.empty()) return stored;
+  return Text_Utf8ToGbk(folder.back() == '/' ? folder : folder + '/') + stored;
 }
 
 std::string DataPath_Local(const Text& resolved) { return ConnectionText_LocalPath(resolved); }
@@ -221,7 +220,7 @@ Text DataSource_MissingFile(LabelDocument& doc, const DataSourceSettings& settin
     default: return Text();
   }
   if (stored->empty()) return Text();
-  const Text resolved = DataPath_Resolve(doc, *stored);
+  const Text resolved = DataPath_Resolve(LabelDocument_Folder(doc), *stored);
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(DataPath_Local(resolved), error);
   if (!std::filesystem::exists(status)) return resolved;

@@ -34,10 +34,11 @@ const Text& DataSource_RecordSourceText(const DataSourceSettings& settings);
 RecordSource RecordSource_Parse(const Text& text, int kind);
 RecordSource RecordSource_Of(const DataSourceSettings& settings);
 
-// A stored path (GBK) resolved against the open label's folder: a path
-// with ":" or starting with "/" is used as it stands; any other is put
-// behind the label file's folder; an unnamed label leaves it unchanged.
-Text DataPath_Resolve(LabelDocument& doc, const Text& stored);
+// A stored path (GBK) resolved against the label's folder (UTF-8, as a job's
+// label carries it: LabelDocument_Folder): a path with ":" or starting with
+// "/" is used as it stands; any other is put behind the folder; without a
+// folder (an unnamed label, or a file name without one) it stays unchanged.
+Text DataPath_Resolve(const std::string& folder, const Text& stored);
 // The resolved path as a local file name (UTF-8, "/" separators).
 std::string DataPath_Local(const Text& resolved);
 

@@ -18,7 +18,7 @@ Text Upper(Text s) {
 }
 
 // The table the kind reads, in statement form; "" when unusable.
-Text TableOf(LabelDocument& doc, const DataSourceSettings& d) {
+Text TableOf(const std::string& folder, const DataSourceSettings& d) {
   switch (d.kind) {
     case kSourceExcel: return DataSource_TableSql(DataSource_ExcelSheet(d.excel.sheetName), d.kind);
     case kSourceAccess: {
@@ -28,7 +28,7 @@ Text TableOf(LabelDocument& doc, const DataSourceSettings& d) {
     }
     case kSourceMySql: return DataSource_TableSql(d.mysql.table, d.kind);
     case kSourceSqlServer: return DataSource_TableSql(d.sqlServer.table, d.kind);
-    case kSourceDbf: return DataSource_TableSql(TextPath_FileName(DataPath_Resolve(doc, d.dbf.filePath)), d.kind);
+    case kSourceDbf: return DataSource_TableSql(TextPath_FileName(DataPath_Resolve(folder, d.dbf.filePath)), d.kind);
     case kSourceOracle: return DataSource_TableSql(d.oracle.table, d.kind);
     case kSourceSqlite: return DataSource_TableSql(d.sqlite.table, d.kind);
     case kSourceDb2: return DataSource_TableSql(d.db2.table, d.kind);
@@ -43,12 +43,12 @@ bool NamesDerivedTable(int kind) {
 
 }  // namespace
 
-bool SourceOpen_Connect(LabelDocument& doc, AdoConnection& c, const DataSourceSettings& d) {
+bool SourceOpen_Connect(const std::string& folder, AdoConnection& c, const DataSourceSettings& d) {
   Text text;
   switch (d.kind) {
-    case kSourceExcel: text = AdoConnection::ExcelText(ConnectionText_Quote(DataPath_Resolve(doc, d.excel.filePath))); break;
+    case kSourceExcel: text = AdoConnection::ExcelText(ConnectionText_Quote(DataPath_Resolve(folder, d.excel.filePath))); break;
     case kSourceAccess:
-      text = AdoConnection::AccessText(ConnectionText_Quote(DataPath_Resolve(doc, d.access.filePath)),
+      text = AdoConnection::AccessText(ConnectionText_Quote(DataPath_Resolve(folder, d.access.filePath)),
                                        ConnectionText_Quote(d.access.password));
       break;
     case kSourceSqlServer: {
@@ -57,7 +57,7 @@ bool SourceOpen_Connect(LabelDocument& doc, AdoConnection& c, const DataSourceSe
                                               ConnectionText_Quote(s.user), ConnectionText_Quote(s.password));
       break;
     }
-    case kSourceDbf: text = DataSource_DbfConnectionText(DataPath_Resolve(doc, d.dbf.filePath), d.dbf.driver); break;
+    case kSourceDbf: text = DataSource_DbfConnectionText(DataPath_Resolve(folder, d.dbf.filePath), d.dbf.driver); break;
     case kSourceOracle: text = DataSource_OracleConnectionText(d.oracle); break;
     case kSourceDb2: text = DataSource_Db2ConnectionText(d.db2); break;
     case kSourceCustom: text = d.custom.connectionText; break;
@@ -82,11 +82,11 @@ std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s, std:
   return db;
 }
 
-std::unique_ptr<DataBackend> SourceOpen_Sqlite(LabelDocument& doc, const SqliteSourceSettings& s, std::string* failure) {
+std::unique_ptr<DataBackend> SourceOpen_Sqlite(const std::string& folder, const SqliteSourceSettings& s, std::string* failure) {
   BackendOptions options;
   options.readOnly = true;
   std::string error;
-  auto db = Backend_OpenSqliteFile(DataPath_Local(DataPath_Resolve(doc, s.filePath)), options, &error);
+  auto db = Backend_OpenSqliteFile(DataPath_Local(DataPath_Resolve(folder, s.filePath)), options, &error);
   if (failure) *failure = error;
   return db;
 }
@@ -96,17 +96,17 @@ bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& d) {
   return d.kind == kSourceCustom && Upper(d.custom.connectionText).find("{IBM DB2 ODBC DRIVER}") != Text::npos;
 }
 
-Text SourceOpen_RecordQuery(LabelDocument& doc, const DataSourceSettings& d, const Text& statement) {
+Text SourceOpen_RecordQuery(const std::string& folder, const DataSourceSettings& d, const Text& statement) {
   if (!statement.empty() && DataSource_TakesStatement(d.kind)) return statement;
-  const Text table = TableOf(doc, d);
+  const Text table = TableOf(folder, d);
   return table.empty() ? Text() : "select * from " + table;
 }
 
-Text SourceOpen_CountQuery(LabelDocument& doc, const DataSourceSettings& d, const Text& statement) {
+Text SourceOpen_CountQuery(const std::string& folder, const DataSourceSettings& d, const Text& statement) {
   if (d.kind == kSourceMySql) return {};
   if (!statement.empty() && DataSource_TakesStatement(d.kind))
     return "select count(*) from (" + statement + ")" + (NamesDerivedTable(d.kind) ? " VORPA" : "");
-  const Text table = TableOf(doc, d);
+  const Text table = TableOf(folder, d);
   return table.empty() ? Text() : "select count(*) from " + table;
 }
 

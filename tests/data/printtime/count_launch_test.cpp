@@ -109,13 +109,13 @@ TEST_F(CountTest, AccessTablesAreBracketedAndAMissingTableCountsNothing) {
   AddSource("mdb", d);
   const int bound = AddBound(kKindText, "mdb", 0);
   PrintData_ResetConnections(TestDoc());
-  const PrintValue first = PrintData_ReadField(TestDoc(), test::PassLabel(), bound, 1, 0);
+  const PrintValue first = PrintData_ReadField(test::PassLabel(), bound, 1, 0);
   EXPECT_FALSE(first.IsAbort() || first.IsNoRecord());
   EXPECT_FALSE(first.text.empty());
   PrintData_CloseAll();
   TestDoc().labelObjects.At(1)->body.dataSource().access.tableIndex = 9;
   PrintData_ResetConnections(TestDoc());
-  EXPECT_TRUE(PrintData_ReadField(TestDoc(), test::PassLabel(), bound, 1, 0).IsNoRecord());
+  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), bound, 1, 0).IsNoRecord());
 }
 
 TEST_F(CountTest, TheCopiesSumFollowsTheJobsRuleForEachRecord) {
@@ -532,7 +532,7 @@ TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
   AddSource("xls", d);
   const int code = AddBound(kKindText, "xls", 1);
   PrintData_ResetConnections(TestDoc());
-  EXPECT_EQ(PrintData_ReadField(TestDoc(), test::PassLabel(), code, 2, 0).text, "X2");
+  EXPECT_EQ(PrintData_ReadField(test::PassLabel(), code, 2, 0).text, "X2");
   CopiesSettings& copies = TestDoc().printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "xls";
@@ -541,7 +541,7 @@ TEST_F(CountTest, AnExcelSheetIsNamedAlikeByTheCountTheReadAndTheSum) {
   EXPECT_EQ(TestDoc().labelObjects.At(1)->body.dataSource().excel.sheetName, "Sheet1");
   // A field index of 0 is unusable for Excel: the job stops with the message.
   test::ScriptedUi ui;
-  EXPECT_TRUE(PrintData_ReadField(TestDoc(), test::PassLabel(), AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
+  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "xls", 0), 1, 0).IsAbort());
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"连接EXCEL数据表失败！"});
 }
 
@@ -550,7 +550,7 @@ TEST_F(CountTest, TheJobResetClosesTheConnectionsAndRemovesMergedHeaderObjects) 
   AddBound(kKindText, "csv", 1);
   AddBound(kKindText, "csv", 1);  // stands for a merged page-header object
   PrintData_ResetConnections(TestDoc());
-  ASSERT_FALSE(PrintData_ReadField(TestDoc(), test::PassLabel(), 2, 1, 0).IsAbort());
+  ASSERT_FALSE(PrintData_ReadField(test::PassLabel(), 2, 1, 0).IsAbort());
   TestDoc().mergedHeader.firstObject = 3;
   PrintJob_ResetJob(run_, TestDoc(), PrintTime_JobData(TestDoc()));
   EXPECT_EQ(PrintData_ConnectionCount(), 0);

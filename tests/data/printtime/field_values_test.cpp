@@ -84,14 +84,30 @@ TEST(RecordSourceText, SplittingAtASeparator) {
 class PathTest : public test::StateTest {};
 
 TEST_F(PathTest, StoredPathsResolveAgainstTheLabelsFolder) {
+  struct Case {
+    const char* label;  // the label's file
+    const char* stored;
+    const char* resolved;
+  };
+  const Case cases[] = {
+      {"/home/u/labels/a.kvz", "data\\list.txt", "/home/u/labels/data\\list.txt"},
+      {"/home/u/labels/a.kvz", "D:\\x.csv", "D:\\x.csv"},
+      {"/home/u/labels/a.kvz", "/srv/x.csv", "/srv/x.csv"},
+      {"/home/u/labels/a.kvz", "\\\\server\\x.csv", "/home/u/labels/\\\\server\\x.csv"},
+      {"/a.kvz", "x.csv", "/x.csv"},  // a label in the root folder
+      {"", "data\\list.txt", "data\\list.txt"},  // never saved
+      {"a.kvz", "x.csv", "x.csv"},    // a file name without a folder: beside it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.label) + " " + c.stored);
+    TestDoc().labelFilePath = c.label;
+    // The counts resolve against the document's folder, a job's reads against its label's.
+    EXPECT_EQ(DataPath_Resolve(LabelDocument_Folder(TestDoc()), c.stored), c.resolved);
+    EXPECT_EQ(DataPath_Resolve(test::PassLabel().folder, c.stored), c.resolved);
+  }
   TestDoc().labelFilePath = "/home/u/labels/a.kvz";
-  EXPECT_EQ(DataPath_Resolve(TestDoc(), "data\\list.txt"), "/home/u/labels/data\\list.txt");
-  EXPECT_EQ(DataPath_Local(DataPath_Resolve(TestDoc(), "data\\list.txt")), "/home/u/labels/data/list.txt");
-  EXPECT_EQ(DataPath_Resolve(TestDoc(), "D:\\x.csv"), "D:\\x.csv");
-  EXPECT_EQ(DataPath_Resolve(TestDoc(), "/srv/x.csv"), "/srv/x.csv");
-  EXPECT_EQ(DataPath_Resolve(TestDoc(), "\\\\server\\x.csv"), "/home/u/labels/\\\\server\\x.csv");
-  TestDoc().labelFilePath.clear();
-  EXPECT_EQ(DataPath_Resolve(TestDoc(), "data\\list.txt"), "data\\list.txt");
+  EXPECT_EQ(DataPath_Local(DataPath_Resolve(LabelDocument_Folder(TestDoc()), "data\\list.txt")),
+            "/home/u/labels/data/list.txt");
 }
 
 TEST(ConnectionTexts, KindsAndValuesThatCannotAddKeys) {
@@ -138,25 +154,25 @@ TEST_F(FieldValueTest, ObjectsOfOneSourceShareOneReadPerRecordWithTheRangeApplie
   const int a = AddBound(kKindText, "csv", 1);
   const int b = AddBound(kKindBarcode, "csv", 3);
   PrintData_ResetConnections(TestDoc());
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), a, 5, 0)), "r7");
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), b, 5, 0)), "c7");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), a, 5, 0)), "r7");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), b, 5, 0)), "c7");
   SourceConnection* entry = PrintData_Connection(1);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->readerCalls, 1);
   // Record after record, as the job reads them: one reader call each.
   for (int r = 1; r <= 7; ++r) {
-    EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), a, r, 0)), "r" + std::to_string(r + 2));
-    EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), b, r, 0)), "c" + std::to_string(r + 2));
+    EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), a, r, 0)), "r" + std::to_string(r + 2));
+    EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), b, r, 0)), "c" + std::to_string(r + 2));
   }
   EXPECT_EQ(entry->readerCalls, 8);
   // Beyond the count: no record, no read, no message, the cache emptied.
   test::ScriptedUi ui;
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), a, 8, 0)), "<none>");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), a, 8, 0)), "<none>");
   EXPECT_EQ(entry->readerCalls, 8);
   EXPECT_TRUE(entry->values.Empty());
   EXPECT_TRUE(ui.asked().empty());
   // Beyond the fields of the record.
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), AddBound(kKindText, "csv", 4), 1, 0)), "<none>");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "csv", 4), 1, 0)), "<none>");
   PrintData_CloseAll();
   EXPECT_EQ(PrintData_ConnectionCount(), 0);
 }
@@ -186,7 +202,7 @@ TEST_F(FieldValueTest, QuotedCsvFieldsKeepTheirSeparatorsAndQuotes) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].line);
     const int object = AddBound(kKindText, "csv", cases[i].field);
-    EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), object, int(i) + 1, 0)), cases[i].value);
+    EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), object, int(i) + 1, 0)), cases[i].value);
   }
 }
 
@@ -208,16 +224,16 @@ TEST_F(FieldValueTest, TwoSourcesOnOneEdbFileBothReadAndSumWhileTheJobHoldsIt) {
   const int code = AddBound(kKindText, "first", 0);
   const int qty = AddBound(kKindBarcode, "second", 1);
   PrintData_ResetConnections(TestDoc());
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), code, 2, 0)), "B2");
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), qty, 2, 0)), "3");
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), qty, 1, 0)), "2");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), code, 2, 0)), "B2");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), qty, 2, 0)), "3");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), qty, 1, 0)), "2");
   // The copies sum opens the file once more, while the job holds it.
   CopiesSettings& copies = TestDoc().printSettings.copies;
   copies.fromField = 1;
   copies.sourceName = "second";
   copies.fieldIndex = 1;
   EXPECT_EQ(PrintData_SumField(TestDoc()), 5);
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), code, 1, 0)), "A1");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), code, 1, 0)), "A1");
 }
 
 TEST_F(FieldValueTest, MarkersAndMessages) {
@@ -233,14 +249,14 @@ TEST_F(FieldValueTest, MarkersAndMessages) {
   const int noFile = AddBound(kKindText, "missing", 1);
   PrintData_ResetConnections(TestDoc());
   test::ScriptedUi ui;
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), empty, 1, 0)), "");  // a text file's empty field prints empty
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), emptyDb, 1, 0)), "<none>");  // elsewhere it leaves the object out
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), empty, 1, 0)), "");  // a text file's empty field prints empty
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), emptyDb, 1, 0)), "<none>");  // elsewhere it leaves the object out
   EXPECT_TRUE(ui.asked().empty());
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), gone, 1, 0)), "<abort>");
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), unnamed, 1, 0)), "<abort>");
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), noFile, 1, 0)), "<abort>");
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), noFile, 2, 0)), "<none>");  // record 2 is beyond its count
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), noFile, 1, 0)), "<abort>");  // tried again
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), gone, 1, 0)), "<abort>");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), unnamed, 1, 0)), "<abort>");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), noFile, 1, 0)), "<abort>");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), noFile, 2, 0)), "<none>");  // record 2 is beyond its count
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), noFile, 1, 0)), "<abort>");  // tried again
   const std::string twoLines = "没有正确连接数据库！\r\n请选择数据源并指定连接字段名！";
   EXPECT_EQ(ui.MessagesUtf8(),
             (std::vector<std::string>{twoLines, twoLines, "连接TXT文件失败！", "连接TXT文件失败！"}));
@@ -292,7 +308,7 @@ TEST_F(FieldValueTest, AFileChangedUnderTheJobStopsItNamingTheFileAndRecord) {
     test::ScriptedUi ui;
     if (c.beforeOpen) c.change(path);
     if (!c.beforeOpen) {
-      EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), text, 1, 0)), "row-100001");
+      EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), text, 1, 0)), "row-100001");
       // The mark of a change is a later time: make it one the file system tells.
       struct timespec later[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
       ::usleep(20000);
@@ -300,9 +316,9 @@ TEST_F(FieldValueTest, AFileChangedUnderTheJobStopsItNamingTheFileAndRecord) {
       ::utimensat(AT_FDCWD, path.c_str(), later, 0);
       EXPECT_TRUE(ui.asked().empty());
     }
-    EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), text, kRows - 1, 0)), "<abort>");
+    EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), text, kRows - 1, 0)), "<abort>");
     // The record's other object stops too, and the change is said once.
-    EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), code, kRows - 1, 0)), "<abort>");
+    EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), code, kRows - 1, 0)), "<abort>");
     EXPECT_EQ(ui.MessagesUtf8().size(), 1u);
     const std::string said = ui.MessagesUtf8().empty() ? std::string() : ui.MessagesUtf8()[0];
     EXPECT_NE(said.find(path), std::string::npos) << said;
@@ -317,7 +333,7 @@ TEST_F(FieldValueTest, AFileChangedUnderTheJobStopsItNamingTheFileAndRecord) {
   PrintData_ResetConnections(TestDoc());
   test::ScriptedUi ui;
   for (int r : {1, kRows - 1, 2, kRows})
-    EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), text, r, 0)), "row-" + std::to_string(100000 + r));
+    EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), text, r, 0)), "row-" + std::to_string(100000 + r));
   EXPECT_TRUE(ui.asked().empty());
 }
 
@@ -328,7 +344,7 @@ TEST_F(FieldValueTest, CopiesModeReadsTheCopiesFieldWhateverTheObject) {
   TestDoc().printSettings.copies.sourceName = "csv";
   TestDoc().printSettings.copies.fieldIndex = 2;
   PrintData_ResetConnections(TestDoc());
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), other, 2, 1)), "5");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), other, 2, 1)), "5");
 }
 
 TEST_F(FieldValueTest, SqliteRowsComeFromOneLoadOfTheResultPerJob) {
@@ -339,21 +355,21 @@ TEST_F(FieldValueTest, SqliteRowsComeFromOneLoadOfTheResultPerJob) {
   const int code = AddBound(kKindText, "db", 0);
   const int name = AddBound(kKindBarcode2D, "db", 1);
   PrintData_ResetConnections(TestDoc());
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), name, 2, 0)), "n3");  // record 2 of 2-5: row 3, second column
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), name, 2, 0)), "n3");  // record 2 of 2-5: row 3, second column
   // Rows deleted behind the job's back do not change it: the result was loaded once.
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db, "delete from goods", nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  for (int r = 1; r <= 4; ++r) EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), code, r, 0)), "C" + std::to_string(r + 1));
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), code, r, 0)), "C" + std::to_string(r + 1));
   PrintData_CloseAll();
 
   // A statement: the records are its rows, the range not applied.
   const std::string again = MakeSqlite("goods2.db", rows);
   TestDoc().labelObjects.At(1)->body.dataSource() = Sqlite(again, "sql|select name, code from goods where qty > 3", 3);
   PrintData_ResetConnections(TestDoc());
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), code, 1, 0)), "n4");
-  EXPECT_EQ(Value(PrintData_ReadField(TestDoc(), test::PassLabel(), code, 3, 0)), "n6");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), code, 1, 0)), "n4");
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), code, 3, 0)), "n6");
 }
 
 }  // namespace

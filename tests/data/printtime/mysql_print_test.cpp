@@ -66,12 +66,12 @@ TEST_F(MysqlPrintTest, ValuesByColumnType) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.record) + "/" + std::to_string(c.field));
     const int object = AddBound(kKindText, "my", c.field);
-    const PrintValue v = PrintData_ReadField(TestDoc(), test::PassLabel(), object, c.record, 0);
+    const PrintValue v = PrintData_ReadField(test::PassLabel(), object, c.record, 0);
     EXPECT_EQ(v.IsNoRecord() ? "<none>" : v.text, c.value);
   }
   // Past the end of the result (a count that no longer holds).
   TestDoc().labelObjects.At(1)->body.dataSource().recordCount = 9;
-  EXPECT_TRUE(PrintData_ReadField(TestDoc(), test::PassLabel(), AddBound(kKindText, "my", 0), 4, 0).IsNoRecord());
+  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "my", 0), 4, 0).IsNoRecord());
 }
 
 TEST_F(MysqlPrintTest, CountsAndTheCopiesSum) {
@@ -112,7 +112,7 @@ TEST_F(MysqlPrintTest, TenMillionRowsAreCountedWithoutBeingHeld) {
   AddSource("my", settings_);
   PrintData_ResetConnections(TestDoc());
   test::ScriptedUi ui;
-  EXPECT_TRUE(PrintData_ReadField(TestDoc(), test::PassLabel(), AddBound(kKindText, "my", 0), 1, 0).IsAbort());
+  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "my", 0), 1, 0).IsAbort());
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“my”的查询结果过大，无法读取！"});
   getrusage(RUSAGE_SELF, &usage);
   EXPECT_LT(usage.ru_maxrss, 700L * 1024) << "peak KiB";
