@@ -297,13 +297,21 @@ TEST_F(PrintJobTest, PaperHandedToThePrinter) {
 
 TEST_F(PrintJobTest, OneJobAtATime) {
   TestDoc().printSettings.quantity = 3;
-  PrintJobOutcome inner = PrintJobOutcome::kCompleted;
+  // A second job on the same run, and one its own owner made (a command
+  // clicked while events run between labels), are both refused.
+  test::RecordingJob other;
+  other.run.quantity = 3;
+  other.run.columns = other.run.rows = 1;
+  std::vector<PrintJobOutcome> inner;
   job_.onLabel = [&](int label) {
-    if (label == 1) inner = PrintEngine::Run(job_.run, TestDoc(), test::LabelJob(), nullptr, false);
+    if (label != 1) return;
+    inner.push_back(PrintEngine::Run(job_.run, TestDoc(), test::LabelJob(), nullptr, false));
+    inner.push_back(PrintEngine::Run(other.run, TestDoc(), test::LabelJob(), nullptr, false));
   };
   EXPECT_EQ(Print(), PrintJobOutcome::kCompleted);
-  EXPECT_EQ(inner, PrintJobOutcome::kRefused);
+  EXPECT_EQ(inner, (std::vector<PrintJobOutcome>{PrintJobOutcome::kRefused, PrintJobOutcome::kRefused}));
   EXPECT_EQ(job_.Count("start"), 1);
+  EXPECT_TRUE(other.calls.empty());
   EXPECT_FALSE(PrintJob_Running());
 }
 
