@@ -146,13 +146,13 @@ enum class PrintJobOutcome {
 
 namespace PrintEngine {
 
-// Stores the job parameters: paper sizes in 0.1 mm, gaps and margins in mm,
+// Stores the job parameters on the run: paper sizes in 0.1 mm, gaps and margins in mm,
 // the four corrections in mm (kept in 0.01 mm). cutPoint is taken from the
 // print settings. A start position below 1 is the first cell.
 void SetParams(PrintRun& run, LabelDocument& doc, bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
                float horizontalGap, float verticalGap, float topMargin, float leftMargin, int startPosition,
                int arrangement, bool mirror, float corr1, float corr2, float corr3, float corr4);
-// The one way print settings become the engine's job: print, preview,
+// The one way print settings become the run's job: print, preview,
 // printing from the preview and the print settings window all call it, so
 // the previewed job is the printed one. quantity is the job's (see
 // PrintJob_Quantity). An ordinary printer's paper is the settings' paper; a
