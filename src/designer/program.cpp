@@ -61,7 +61,7 @@ void Program_PrepareSilentPrint(LabelDocument& doc) {
   Program_InstallQtTranslations();
   Program_WireHeadless(doc);
   MainWindow_InitGlobals(doc);
-  PrintRes_FindAtStartUp();
+  state().printerResolution = PrintRes_FindAtStartUp();
 }
 
 std::unique_ptr<MainWindow> Program_MakeDesigner() {
@@ -71,7 +71,7 @@ std::unique_ptr<MainWindow> Program_MakeDesigner() {
   Program_InstallQtTranslations();
   Program_WireHeadless(*doc);
   MainWindow_InitGlobals(*doc);
-  PrintRes_FindAtStartUp();
+  state().printerResolution = PrintRes_FindAtStartUp();
   BoxRules_Install();
   auto window = std::make_unique<MainWindow>(std::move(doc));
   PrintDialog_Install(window.get());

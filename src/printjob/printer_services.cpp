@@ -155,8 +155,8 @@ int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger, int jobPrinterDpi) {
   return yes ? 1 : 0;
 }
 
-void PrintRes_FindAtStartUp() {
-  state().printerResolution = Printer_NominalDpi(Printer_QueryProperties(Printer_DefaultName()));
+int PrintRes_FindAtStartUp() {
+  return Printer_NominalDpi(Printer_QueryProperties(Printer_DefaultName()));
 }
 
 }  // namespace kv

@@ -59,8 +59,8 @@ void PrintRes_RefitBarcodes(LabelDocument& doc);
 // answered Yes.
 int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger, int jobPrinterDpi = 0);
 
-// The resolution of the default printer, kept as printerResolution for new
-// labels; run once at start-up.
-void PrintRes_FindAtStartUp();
+// The nominal resolution of the default printer (0 without one), which
+// start-up keeps as printerResolution for new labels; asked once.
+int PrintRes_FindAtStartUp();
 
 }  // namespace kv

@@ -9,6 +9,8 @@
 #include "designer/program.h"
 #include "platform/hook_tables.h"
 #include "designer/main_window.h"
+#include "model/global_state.h"
+#include "printjob/printer_services.h"
 #include "test_support.h"
 
 namespace kv {
@@ -39,6 +41,17 @@ class SilentPrintWiringTest : public test::StateTest {};
 TEST_F(SilentPrintWiringTest, TheSilentPrintAssignsTheJobsSeams) {
   Program_PrepareSilentPrint(TestDoc());
   EXPECT_EQ(Unassigned(HookTables_Seams(), "PrintJobHooks."), "");
+}
+
+// Both start-ups keep the default printer's resolution for new labels.
+TEST_F(ProgramWiringTest, StartUpKeepsTheDefaultPrintersResolution) {
+  const int found = PrintRes_FindAtStartUp();
+  state().printerResolution = found + 77;
+  Program_PrepareSilentPrint(TestDoc());
+  EXPECT_EQ(state().printerResolution, found);
+  state().printerResolution = found + 77;
+  const std::unique_ptr<MainWindow> window = Program_MakeDesigner();
+  EXPECT_EQ(state().printerResolution, found);
 }
 
 }  // namespace

@@ -89,10 +89,8 @@ TEST_F(PrintResTest, DriverFollowsTheDesignResolution) {
 }
 
 TEST_F(PrintResTest, StartUpTakesTheDefaultPrinter) {
-  state().printerResolution = 77;
-  PrintRes_FindAtStartUp();
   const std::string name = Printer_DefaultName();
-  EXPECT_EQ(state().printerResolution, name.empty() ? 0 : Printer_NominalDpi(Printer_QueryProperties(name)));
+  EXPECT_EQ(PrintRes_FindAtStartUp(), name.empty() ? 0 : Printer_NominalDpi(Printer_QueryProperties(name)));
 }
 
 int PdfPages(const std::string& path) {
