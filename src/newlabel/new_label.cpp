@@ -87,8 +87,13 @@ int CheckedShape(const LayoutForm& form) {
 }
 
 struct Suppressed {
-  Suppressed() { state().updatingControls = true; }
-  ~Suppressed() { state().updatingControls = false; }
+  explicit Suppressed(LayoutForm& form) : form_(form) { form_.updatingControls = true; }
+  ~Suppressed() { form_.updatingControls = false; }
+  Suppressed(const Suppressed&) = delete;
+  Suppressed& operator=(const Suppressed&) = delete;
+
+ private:
+  LayoutForm& form_;
 };
 
 // The current date and time as a new label records it.
@@ -117,7 +122,7 @@ Text Password_TrimBlanks(const Text& typed) {
 bool Text_IsBlank(const Text& text) { return Password_TrimBlanks(text).empty(); }
 
 void NewLabelWindow_LoadDefaults(LayoutForm& form) {
-  Suppressed suppressed;
+  Suppressed suppressed(form);
   form.SetChecked(kNoStartWindow, Read("Open", "newfiles", "0") != "0");
   form.Select(kPaperCombo, Number_Clamp32(Number_LeadingWhole(ReadNewsice("paper1", "4"), NumberBlanks::kWhitespace).value));
   SetBox(form, kPaperWidth, ReadNewsice("paper2", "210.00"));

@@ -116,17 +116,15 @@ void UpdatePaperControls(LayoutForm& form, double labelWidth, const Text* height
   form.SetEnabled(kPaperHeight, false);
   const double columns = Number_ReadTyped(form.GetText(kColumns));
   const double gap = Number_ReadTyped(form.GetText(kHorizontalGap));
-  GlobalState& s = state();
-  const bool was = s.updatingControls;
-  s.updatingControls = true;
+  const bool was = form.updatingControls;
+  form.updatingControls = true;
   form.SetText(kPaperWidth, Layout_TwoDecimals(labelWidth * columns + gap * (columns - 1)));
   form.SetText(kPaperHeight, heightText ? *heightText : Layout_TwoDecimals(labelHeight));
-  s.updatingControls = was;
+  form.updatingControls = was;
 }
 
 void ShowRowsColumns(LayoutForm& form, const PrintSettings& p) {
-  GlobalState& s = state();
-  s.updatingControls = true;
+  form.updatingControls = true;
   const bool automatic = p.autoRowsColumns != 0;
   form.SetChecked(kAuto, automatic);
   if (automatic) {
@@ -141,7 +139,7 @@ void ShowRowsColumns(LayoutForm& form, const PrintSettings& p) {
     form.SetText(kColumns, Layout_Whole(p.columns));
     form.SetText(kRows, Layout_Whole(p.rows));
   }
-  s.updatingControls = false;
+  form.updatingControls = false;
 }
 
 // The picture input from a window's controls and the given records.
@@ -269,11 +267,10 @@ Text PageLayout_FitHint(bool labelPrinter, int pages, long long cells, long long
 }
 
 void PageLayout_ComputeFit(PrintRun& run, LabelDocument& doc, LayoutForm& form, const PrintJobData& data) {
-  GlobalState& s = state();
-  if (s.updatingControls) return;
+  if (form.updatingControls) return;
   PageLayout_UpdatePaperControls(doc, form);
   PageLayout_ReadFields(doc, form);
-  s.updatingControls = true;
+  form.updatingControls = true;
   PrintSettings& p = doc.printSettings;
   const bool labelPrinter = form.IsChecked(kLabelPrinter);
   if (p.printerKind == 1) {
@@ -293,7 +290,7 @@ void PageLayout_ComputeFit(PrintRun& run, LabelDocument& doc, LayoutForm& form, 
   if (pages < 0) {
     // No valid quantity (or no positive copies total): the old picture stays.
     form.SetText(kSettingsHint, Tr("打印数量无效！"));
-    s.updatingControls = false;
+    form.updatingControls = false;
     return;
   }
   LayoutPictureInput in = PictureInput(run, form, kSettingsCanvas, p, doc.labelPage);
@@ -312,18 +309,17 @@ void PageLayout_ComputeFit(PrintRun& run, LabelDocument& doc, LayoutForm& form, 
   form.ProcessEvents();
   ShowPicture(form, kSettingsCanvas, in);
   ShowRowsColumns(form, p);
-  s.updatingControls = false;
+  form.updatingControls = false;
 }
 
 // ---- The new-label window
 
 void NewLabelLayout_UpdatePaperControls(LayoutForm& form) {
-  GlobalState& s = state();
-  const bool was = s.updatingControls;
-  s.updatingControls = true;
+  const bool was = form.updatingControls;
+  form.updatingControls = true;
   const Text height = form.GetText(kLabelHeightBox);
   UpdatePaperControls(form, Number_ReadTyped(form.GetText(kLabelWidthBox)), &height, 0);
-  s.updatingControls = was;
+  form.updatingControls = was;
 }
 
 void NewLabelLayout_ReadFields(LayoutForm& form, NewLabelLayout& scratch) {
@@ -337,8 +333,7 @@ void NewLabelLayout_ReadFields(LayoutForm& form, NewLabelLayout& scratch) {
 }
 
 void NewLabelLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, NewLabelLayout& scratch) {
-  GlobalState& s = state();
-  if (s.updatingControls) return;
+  if (form.updatingControls) return;
   NewLabelLayout_UpdatePaperControls(form);
   NewLabelLayout_ReadFields(form, scratch);
   LabelPage& page = scratch.page;

@@ -74,6 +74,10 @@ class LayoutForm {
   // Shows a page picture on a canvas; nullptr clears the canvas.
   virtual void ShowPicture(const char* name, const LayoutPicture* picture) = 0;
   virtual void ProcessEvents() {}
+
+  // Set while the window's controls are filled: the changes this makes
+  // refit nothing.
+  bool updatingControls = false;
 };
 
 // The paper list of 纸张组合框: names and sizes in millimetres; the last
@@ -131,7 +135,7 @@ void PageLayout_UpdatePaperControls(LabelDocument& doc, LayoutForm& form);
 // Stores the controls into the current print settings (sub-records stay).
 void PageLayout_ReadFields(LabelDocument& doc, LayoutForm& form);
 // The whole refresh on the window's run, the copies field summed by the
-// job's data reader; nothing while updatingControls is set.
+// job's data reader; nothing while the form's updatingControls is set.
 void PageLayout_ComputeFit(PrintRun& run, LabelDocument& doc, LayoutForm& form, const PrintJobData& data);
 
 // The fit line of 提示标签 for a page count, cells per page and total.
@@ -148,8 +152,8 @@ struct NewLabelLayout {
 void NewLabelLayout_UpdatePaperControls(LayoutForm& form);
 // A fresh record filled from the window's layout controls into the scratch.
 void NewLabelLayout_ReadFields(LayoutForm& form, NewLabelLayout& scratch);
-// The refresh of the new-label window: scratch records only. Nothing while
-// updatingControls is set.
+// The refresh of the new-label window: scratch records only. Nothing while the
+// form's updatingControls is set.
 void NewLabelLayout_ComputeFit(LabelDocument& doc, LayoutForm& form, NewLabelLayout& scratch);
 // The picture on 画板3 of the run's layout: every cell of a page numbered,
 // up to cells.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -131,7 +132,40 @@ TEST_F(PageLayoutTest, FitLineIsTheEnginesLayout) {
     EXPECT_EQ(form.Utf8("打印列数"), std::to_string(c.columns));
     EXPECT_EQ(form.Utf8("打印行数"), std::to_string(c.rows));
     EXPECT_EQ(form.spinMaximum["打印起始位置编辑框"], c.columns * c.rows);
-    EXPECT_FALSE(state().updatingControls);
+    EXPECT_FALSE(form.updatingControls);
+  }
+}
+
+// While a window fills its own controls, the changes it makes refit nothing:
+// neither refresh reads the controls, writes the hint or the picture, or
+// lays out the run.
+TEST_F(PageLayoutTest, NothingIsRefitWhileTheFormIsFilled) {
+  NewLabelLayout scratch;
+  form.Utf8("标签宽度框", "60");
+  form.Utf8("标签高度框", "40");
+  struct Case {
+    const char* name;
+    std::function<void()> refit;
+  };
+  const Case cases[] = {
+      {"print settings", [&] { PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{}); }},
+      {"new label", [&] { NewLabelLayout_ComputeFit(TestDoc(), form, scratch); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.Utf8("提示标签", "before");
+    const int shown = form.picturesShown;
+    const int columns = run_.columns;
+    form.updatingControls = true;
+    c.refit();
+    EXPECT_EQ(form.Utf8("提示标签"), "before");
+    EXPECT_EQ(form.picturesShown, shown);
+    EXPECT_EQ(run_.columns, columns);
+    EXPECT_TRUE(form.updatingControls);
+    // Once filled, the same refresh draws the page.
+    form.updatingControls = false;
+    c.refit();
+    EXPECT_GT(form.picturesShown, shown);
   }
 }
 
@@ -185,7 +219,7 @@ TEST_F(PageLayoutTest, RefusedQuantityKeepsTheOldPicture) {
   PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});
   EXPECT_EQ(Hint(), "打印数量无效！");
   EXPECT_EQ(form.picturesShown, 1);
-  EXPECT_FALSE(state().updatingControls);
+  EXPECT_FALSE(form.updatingControls);
   form.Utf8("标签数量编辑框", "2");
   PageLayout_ComputeFit(run_, TestDoc(), form, PrintJobData{});
   EXPECT_EQ(Hint(), "可以打印 1 页/每页 27 个( 共 2 个)");

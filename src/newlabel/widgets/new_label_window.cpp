@@ -490,7 +490,6 @@ void NewLabelWindow::OnOpen() {
   const bool wasOpen = doc_.labelOpen;
   const auto snapshots = doc_.undo.snapshots;
   Document_Open(doc_);
-  const GlobalState& s = state();
   if (doc_.labelFilePath != before || doc_.labelOpen != wasOpen || doc_.undo.snapshots != snapshots) accept();
 }
 
@@ -502,7 +501,7 @@ void NewLabelWindow::OnSpin(const char* name, int step) {
 }
 
 void NewLabelWindow::OnCount(const char* name) {
-  if (Number_ReadTyped(GetText(name)) <= kTolerance && !state().updatingControls) {
+  if (Number_ReadTyped(GetText(name)) <= kTolerance && !updatingControls) {
     SetText(name, "1");  // its own change refits
     return;
   }
@@ -524,8 +523,7 @@ void NewLabelWindow::OrientationEnabled(bool on) {
 }
 
 void NewLabelWindow::OnLabelPrinter() {
-  GlobalState& s = state();
-  s.updatingControls = true;
+  updatingControls = true;
   OrientationEnabled(false);
   SetChecked("纵向单选框", true);
   SetChecked("标准驱动单选框", true);
@@ -541,20 +539,19 @@ void NewLabelWindow::OnLabelPrinter() {
   SetEnabled("水平排列单选框", false);
   SetEnabled("垂直排列单选框", false);
   for (const char* name : {"垂直间距编辑框", "顶边位置编辑框", "左边位置编辑框"}) SetText(name, "0.00");
-  s.updatingControls = false;
+  updatingControls = false;
   Refit();
 }
 
 void NewLabelWindow::OnOrdinaryPrinter() {
-  GlobalState& s = state();
   OrientationEnabled(true);
   SetChecked("标准驱动单选框", true);
   SetEnabled("打印机分辨率组合框", false);
-  s.updatingControls = true;
+  updatingControls = true;
   SetText("顶边位置编辑框", "4.00");
   SetText("左边位置编辑框", "5.00");
   Layout_ShowA4AutoFit(*this);
-  s.updatingControls = false;
+  updatingControls = false;
   Refit();
 }
 

@@ -147,14 +147,13 @@ void PrintSettingsWindow::ProcessEvents() { Ui_ProcessEvents(); }
 // ---- Opening
 
 bool PrintSettingsWindow::OnCreated() {
-  GlobalState& s = state();
   SetVisible("打印", doc_.labelOpen && !overPreview_);
   SetVisible("预览", doc_.labelOpen && !overPreview_);
   if (!LoadControls()) return false;
 
   PrintSettings& p = doc_.printSettings;
   PrintRun& e = run_;
-  s.updatingControls = true;
+  updatingControls = true;
   if (p.copies.fromField == 1) {
     SetChecked("字段数量单选框", true);
     SetEnabled("单条复制编辑框", false);
@@ -164,7 +163,7 @@ bool PrintSettingsWindow::OnCreated() {
       e.settingsWindowTotal = sum;
       SetText("标签数量编辑框", Layout_Whole(sum));
       FillCopiesSources();
-      s.updatingControls = false;
+      updatingControls = false;
       Refit();
       return true;
     }
@@ -179,7 +178,7 @@ bool PrintSettingsWindow::OnCreated() {
   SetText("单条复制编辑框", Layout_Whole(p.copies.copiesPerRecord));
   e.settingsWindowTotal = Layout_Integer(*this, "标签数量编辑框");
   FillCopiesSources();
-  s.updatingControls = false;
+  updatingControls = false;
   Refit();
   return true;
 }
@@ -207,7 +206,7 @@ bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
 bool PrintSettingsWindow::LoadControls() {
   GlobalState& s = state();
   PrintSettings& p = doc_.printSettings;
-  s.updatingControls = true;
+  updatingControls = true;
   SetChecked("打印边框选择框", p.printBorder);
   if (p.printerKind != 0) {
     SetEnabled("纸张方向外形框", false);
@@ -261,7 +260,7 @@ bool PrintSettingsWindow::LoadControls() {
   if (p.arrangement == 1) SetChecked("垂直排列单选框", true);
 
   if (!ShowRecordCount(false)) {
-    s.updatingControls = false;
+    updatingControls = false;
     return false;
   }
 
@@ -294,7 +293,7 @@ bool PrintSettingsWindow::LoadControls() {
   SetText("水平间距校正编辑框", Layout_TwoDecimals(p.horizontalGapCorrection));
   SetText("垂直间距校正编辑框", Layout_TwoDecimals(p.verticalGapCorrection));
   SetMarginCaption();
-  s.updatingControls = false;
+  updatingControls = false;
   return true;
 }
 
@@ -332,7 +331,6 @@ void PrintSettingsWindow::OnSourceChosen() {
 void PrintSettingsWindow::ChooseCopiesField() {
   QComboBox* fields = Combo("字段组合框");
   if (fields->count() == 0 || fields->currentIndex() < 0) return;
-  GlobalState& s = state();
   const Text caption = ToGbk(Combo("数据源组合框")->currentText());
   const int source = FindSource(doc_, caption);
   if (source == 0) {
@@ -361,23 +359,22 @@ void PrintSettingsWindow::ChooseCopiesField() {
   copies.fromField = 1;
   run_.settingsWindowTotal = sum;
   SetEnabled("标签数量编辑框", false);
-  s.updatingControls = true;
+  updatingControls = true;
   SetText("标签数量编辑框", Layout_Whole(sum));
-  s.updatingControls = false;
+  updatingControls = false;
   Refit();
 }
 
 void PrintSettingsWindow::OnSingleCopy() {
-  GlobalState& s = state();
   SetEnabled("单条复制编辑框", true);
   SetEnabled("数据库外形框", false);
   CopiesSettings& copies = doc_.printSettings.copies;
   copies.fromField = 0;
   const int perRecord = Layout_Integer(*this, "单条复制编辑框");
   copies.copiesPerRecord = perRecord < 1 ? 1 : perRecord;
-  s.updatingControls = true;
+  updatingControls = true;
   const bool shown = ShowRecordCount(true);
-  s.updatingControls = false;
+  updatingControls = false;
   if (!shown) return;
   run_.settingsWindowTotal = Layout_Integer(*this, "标签数量编辑框");
   Refit();
@@ -393,7 +390,7 @@ void PrintSettingsWindow::OnFieldCopies() {
 // ---- The other controls
 
 void PrintSettingsWindow::OnSmallNumber(const char* name, bool guarded) {
-  if (guarded && state().updatingControls) return;
+  if (guarded && updatingControls) return;
   if (Number_ReadTyped(GetText(name)) <= kTolerance) SetText(name, "1");
   Refit();
 }
@@ -432,9 +429,8 @@ void PrintSettingsWindow::OnBorder() {
 }
 
 void PrintSettingsWindow::ShowRowsColumnsByKind() {
-  GlobalState& s = state();
   const PrintSettings& p = doc_.printSettings;
-  s.updatingControls = true;
+  updatingControls = true;
   if (p.printerKind == 1) {
     SetText("打印列数", Layout_Whole(p.labelPrinterColumns));
     SetText("打印行数", "1");
@@ -443,7 +439,7 @@ void PrintSettingsWindow::ShowRowsColumnsByKind() {
     SetText("打印列数", Layout_Whole(p.columns));
     SetText("打印行数", Layout_Whole(p.rows));
   }
-  s.updatingControls = false;
+  updatingControls = false;
 }
 
 void PrintSettingsWindow::OnAuto() {
@@ -489,13 +485,12 @@ void PrintSettingsWindow::OnLabelPrinter() {
 }
 
 void PrintSettingsWindow::OnOrdinaryPrinter() {
-  GlobalState& s = state();
   SetEnabled("纸张方向外形框", true);
   OrientationCaption(true);
   SetChecked("标准驱动单选框", true);
   SetEnabled("打印机分辨率组合框", false);
   SetEnabled("打印起始位置编辑框", true);
-  s.updatingControls = true;
+  updatingControls = true;
   SetText("顶边位置编辑框", "4.00");
   SetText("左边位置编辑框", "5.00");
   Layout_ShowA4AutoFit(*this);
@@ -503,7 +498,7 @@ void PrintSettingsWindow::OnOrdinaryPrinter() {
     SetEnabled("打印裁切选择框", true);
     SetEnabled("打印裁切点选择框", true);
   }
-  s.updatingControls = false;
+  updatingControls = false;
   Refit();
 }
 

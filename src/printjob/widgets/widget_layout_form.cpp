@@ -48,11 +48,10 @@ QWidget* WidgetLayoutForm::SpinEdit(QWidget* parent, const char* name, const cha
 }
 
 void WidgetLayoutForm::ShowTwoDecimals(const char* name, double step) {
-  GlobalState& s = state();
-  const bool was = s.updatingControls;
-  s.updatingControls = true;
+  const bool was = updatingControls;
+  updatingControls = true;
   SetText(name, Layout_TwoDecimals(Number_ReadTyped(GetText(name)) + step));
-  s.updatingControls = was;
+  updatingControls = was;
 }
 
 bool WidgetLayoutForm::ShowPaperChoice(int index) {
@@ -61,12 +60,11 @@ bool WidgetLayoutForm::ShowPaperChoice(int index) {
   SetEnabled("纸张高度编辑框", custom);
   if (custom) return false;
   if (index >= 0 && index < int(kPaperPresets.size())) {
-    GlobalState& s = state();
-    const bool was = s.updatingControls;
-    s.updatingControls = true;
+    const bool was = updatingControls;
+    updatingControls = true;
     SetText("纸张宽度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].width));
     SetText("纸张高度编辑框", Layout_TwoDecimals(kPaperPresets[std::size_t(index)].height));
-    s.updatingControls = was;
+    updatingControls = was;
   }
   return true;
 }
