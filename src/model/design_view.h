@@ -34,7 +34,7 @@ struct DesignView {
   double zoom = 1.0;
   std::array<float, 2> labelOrigin{};
   // The folder (UTF-8) a linked picture's stored relative path resolves against.
-  std::string folder;
+  std::string folder{};
   // A bound text or paragraph shows its field's name rather than its content.
   bool showFieldNames = false;
   // The label's print settings use the pixel driver.

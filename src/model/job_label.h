@@ -31,12 +31,12 @@ struct JobLabel {
   const LabelPage& page;
   const PrintSettings& settings;
   // The folder (UTF-8) a linked picture's stored relative path resolves against.
-  std::string folder;
+  std::string folder{};
   // The first page-header object merged at the end of the list from another
   // label file; 0 when none is.
   int headerObjectIndex = 0;
   // The AI a 20-digit supervision code gets in front.
-  Text supervisionAiText;
+  Text supervisionAiText{};
   // The cell mark of the job: the first that is on.
   bool printBorder = false;
   bool printCutLines = false;
@@ -46,12 +46,12 @@ struct JobLabel {
   // Where the job notes that the missing-picture message was shown (once a
   // job); none: it is shown every time. The message box's title.
   bool* pictureErrorShown = nullptr;
-  Text messageTitle;
+  Text messageTitle{};
   // The bound objects' fields by object index - 1 and the copies field, as
   // the job bound them before its first read (fieldsBound); unbound, each
   // read finds its own.
-  std::vector<FieldBinding> fields;
-  FieldBinding copiesField;
+  std::vector<FieldBinding> fields{};
+  FieldBinding copiesField{};
   bool fieldsBound = false;
 
   // The object at a 1-based index, or nullptr.

@@ -54,8 +54,8 @@ struct PageHeaderSettings {
 struct CopiesSettings {
   std::uint8_t fromField = 0;  // 0 copiesPerRecord each, 1 copies from a numeric field
   std::int32_t copiesPerRecord = 0;  // at least 1 once set or read
-  Text sourceName;  // caption of the data source object
-  Text fieldName;
+  Text sourceName{};  // caption of the data source object
+  Text fieldName{};
   std::int32_t fieldIndex = 0;  // as a DataLink holds it
   bool operator==(const CopiesSettings&) const = default;
 };

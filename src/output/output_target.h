@@ -33,11 +33,11 @@ class PrinterDevice;
 // style's point size; width 0: the face's own), angle in tenths of a degree,
 // counter-clockwise on the page.
 struct OutputFont {
-  FontSpec spec;
+  FontSpec spec{};
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t angle = 0;
-  FontDetails details;
+  FontDetails details{};
   bool operator==(const OutputFont&) const = default;
 };
 

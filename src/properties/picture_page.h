@@ -14,10 +14,10 @@ namespace kv {
 
 // What one apply changes besides the source the radios choose.
 struct PictureChange {
-  std::optional<int> turn;     // 1 a quarter clockwise, 2 anticlockwise
-  std::optional<int> mirror;   // 1 horizontal, 2 vertical
-  std::optional<std::string> path;  // a new picture file (UTF-8)
-  std::optional<Colour> transparent;
+  std::optional<int> turn{};     // 1 a quarter clockwise, 2 anticlockwise
+  std::optional<int> mirror{};   // 1 horizontal, 2 vertical
+  std::optional<std::string> path{};  // a new picture file (UTF-8)
+  std::optional<Colour> transparent{};
   bool restoreSize = false;
 };
 

@@ -15,13 +15,13 @@ namespace kv {
 // record is stored, an unchanged one is skipped. One redraw and one undo
 // snapshot when anything changed; 1 then, else 0.
 struct TextPageValues {
-  std::optional<Text> head, tail;
-  std::optional<std::int32_t> serialStyle, direction, step;
-  std::optional<std::int32_t> dateCode, timeCode;
-  std::optional<Text> prompt;
-  std::optional<std::int32_t> lengthLimit;
-  std::optional<bool> thresholdOn;
-  std::optional<std::int32_t> threshold, dayOffset, minuteOffset;
+  std::optional<Text> head{}, tail{};
+  std::optional<std::int32_t> serialStyle{}, direction{}, step{};
+  std::optional<std::int32_t> dateCode{}, timeCode{};
+  std::optional<Text> prompt{};
+  std::optional<std::int32_t> lengthLimit{};
+  std::optional<bool> thresholdOn{};
+  std::optional<std::int32_t> threshold{}, dayOffset{}, minuteOffset{};
 };
 int TextPage_Apply(LabelDocument& doc, const TextPageValues& values);
 

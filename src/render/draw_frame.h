@@ -22,10 +22,10 @@ struct CanvasStyle;
 struct DrawFrame {
   DrawTarget& target;
   double zoom = 1.0;
-  std::function<std::int32_t(double hundredthMm)> toTarget;
+  std::function<std::int32_t(double hundredthMm)> toTarget{};
   int arrowPen = 0;
-  std::function<std::array<double, 2>(const LabelPoint&)> place;
-  std::function<float(float targetUnits)> fromTarget;
+  std::function<std::array<double, 2>(const LabelPoint&)> place{};
+  std::function<float(float targetUnits)> fromTarget{};
 
   std::int32_t ToTarget(double hundredthMm) const;
   float FromTarget(float targetUnits) const;

@@ -129,7 +129,7 @@ TEST_F(Deletion, CurrentObjectAndSelection) {
   // The layer list lost the two entries; the others point at their objects.
   ASSERT_EQ(state().layerList.entries.size(), 5u);
   for (const LayerEntry& e : state().layerList.entries)
-    if (e.objectIndex) EXPECT_EQ(e.text, Obj(e.objectIndex).caption);
+    if (e.objectIndex) { EXPECT_EQ(e.text, Obj(e.objectIndex).caption); }
   EXPECT_EQ(state().layerList.selected, 4);
   TestDoc().currentObjectIndex = 2;
   host_.pointerDown = false;  // a drawing tool is active
@@ -186,7 +186,7 @@ TEST_F(Deletion, TheCopiesSourceIsReset) {
     TestDoc().labelObjects.Clear();
     Letters("AB", kKindDataSource);
     CopiesSettings& copies = TestDoc().printSettings.copies;
-    copies = CopiesSettings{1, 5, "B"};
+    copies = CopiesSettings{.fromField = 1, .copiesPerRecord = 5, .sourceName = "B"};
     if (multi) Select({1, 2});
     else TestDoc().currentObjectIndex = 1;
     LabelEditor::DeleteSelection(TestDoc());

@@ -266,7 +266,7 @@ TEST(LinearLayoutTest, KeptPatternsFollowEachInput) {
     int code = 33;
     bool addCheck = false;
     bool autoA = false;
-    Gs1Text gs1;
+    Gs1Text gs1{};
   };
   const Encoding code128{"KV100000"};
   const Encoding gs1{"0195012345678903" "10ABC" "2112", 43, false, false, {"2-14,2-3,2-4"}};
@@ -530,7 +530,7 @@ TEST(LinearLayoutTest, Ean13DigitsNeverTouchEachOtherOrTheGuards) {
         const int left = placed[std::size_t(i)].x, right = left + size * 6 / 10;
         EXPECT_GT(left, from);
         EXPECT_LT(right, to);
-        if (i + 1 < 7 + 6 * half) EXPECT_LT(right, placed[std::size_t(i) + 1].x);
+        if (i + 1 < 7 + 6 * half) { EXPECT_LT(right, placed[std::size_t(i) + 1].x); }
       }
     }
   }
