@@ -26,7 +26,6 @@ namespace {
 void Label500() {
   GlobalState_InitialiseAll();
   kv::bench::BenchDoc_Reset();
-  GlobalState& s = state();
   kv::bench::BenchDoc().viewZoom = 1.0;
   kv::bench::BenchDoc().labelOpen = true;
   kv::bench::BenchDoc().labelPage.width = 200;
@@ -106,7 +105,6 @@ BENCHMARK(BM_FinishMoveAll)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Unit(be
 // step and the mean of the steps.
 void BM_MoveOneOf5000(benchmark::State& st) {
   bench::DesignerLabel(5000);
-  GlobalState& s = state();
   kv::bench::BenchDoc().selectedObjects.Clear();
   kv::bench::BenchDoc().undo.undoLimit = 11;
   UndoHistory::ResetHistoryClean(kv::bench::BenchDoc());

@@ -28,7 +28,6 @@ LabelObject Make(int kind, float x, float y, float w, float h) {
 }
 
 void BuildLabel() {
-  GlobalState& s = state();
   kv::bench::BenchDoc().labelObjects.Clear();
   kv::bench::BenchDoc().labelPage.width = 100;
   kv::bench::BenchDoc().labelPage.height = 60;

@@ -19,7 +19,6 @@ inline LabelObject& AddObject(int kind, float x1, float y1, float x2, float y2) 
 
 // Replaces the label in the global state by the benchmark label.
 inline void BuildPrintLabel() {
-  GlobalState& s = state();
   kv::bench::BenchDoc().labelObjects.Clear();
   kv::bench::BenchDoc().labelPage = LabelPage{};
   kv::bench::BenchDoc().labelPage.width = 60;

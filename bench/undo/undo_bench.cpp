@@ -18,7 +18,6 @@ namespace {
 void MakeLabel(int count = 200) {
   GlobalState_InitialiseAll();
   kv::bench::BenchDoc_Reset();
-  GlobalState& s = state();
   kv::bench::BenchDoc().labelOpen = true;
   kv::bench::BenchDoc().undo.undoLimit = 11;
   for (int i = 0; i < count; ++i) {

@@ -216,7 +216,6 @@ class SourceWizard : public QDialog {
   }
 
   void OnNext() {
-    GlobalState& s = state();
     if (!existing_) {
       previousCurrent_ = doc_.currentObjectIndex;
       source_ = SourceWizard_AppendSource(doc_);

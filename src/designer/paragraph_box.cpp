@@ -52,7 +52,6 @@ void ParagraphBox::Open(const std::array<float, 4>& box) {
 }
 
 void ParagraphBox::SyncFormat() {
-  const GlobalState& s = state();
   const LabelObject* o = Objects_At(doc_, doc_.currentObjectIndex);
   if (!o || o->body.kind != kKindParagraph) return;
   const ParagraphSettings& p = o->body.paragraph();
@@ -160,7 +159,6 @@ void ParagraphBox::SetButtons(const TextStyleButtons& b) {
 }
 
 bool ParagraphBox::Reposition() {
-  const GlobalState& s = state();
   const LabelObject* o = Objects_At(doc_, doc_.currentObjectIndex);
   if (!isVisible() || !o || o->body.kind != kKindParagraph || doc_.viewZoom <= 0) return false;
   const LabelPoint a = *o->body.points.At(1), b = *o->body.points.At(2);

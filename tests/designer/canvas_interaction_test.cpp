@@ -186,7 +186,6 @@ QRect Differing(const QImage& a, const QImage& b) {
 // Objects of the kinds that reach past their box (wide pens, arrow heads,
 // the text of a barcode, a turned text) overlapping one another.
 void OverlappingObjects() {
-  GlobalState& s = state();
   TestDoc().labelObjects.Clear();
   TestDoc().selectedObjects.Clear();
   TestDoc().currentObjectIndex = 0;
@@ -1025,7 +1024,6 @@ void CanvasRepaintTest::RunSteps(bool everyStep) {
     std::function<void()> act;
     std::function<bool()> done;
   };
-  const GlobalState& s = state();
   const Step steps[] = {
       {"click an object", [&] { Click(Centre(6)); }, [&] { return TestDoc().currentObjectIndex == 6; }},
       {"arrow, one object", [&] { Key(Qt::Key_Right); }, [&] { return Objects_At(TestDoc(), 6)->body.points.At(1)->x == 1300 + 100; }},

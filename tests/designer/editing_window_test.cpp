@@ -37,7 +37,6 @@ class EditingWindowTest : public test::WindowTest {
 };
 
 TEST_F(EditingWindowTest, MenuAndButtonsGoThroughTheHistory) {
-  GlobalState& s = state();
   ASSERT_EQ(TestDoc().undo.snapshots.Count(), 1);  // the new label
   Trigger("工具条_复制");
   Trigger("粘贴(&V)");

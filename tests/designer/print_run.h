@@ -42,7 +42,6 @@ inline SilentRun PrintLabelFile(const char* exe, const std::string& label, const
 
 // The open label's page and print settings made one label of w x h mm a page.
 inline void SetOneLabelAPage(float width, float height) {
-  GlobalState& s = state();
   TestDoc().labelPage.width = width;
   TestDoc().labelPage.height = height;
   PrintSettings& ps = TestDoc().printSettings;

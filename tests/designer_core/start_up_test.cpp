@@ -122,7 +122,6 @@ TEST_F(StartUpTest, PixelDriverTakesThePrinterResolutionFoundAtStartUp) {
 }
 
 TEST_F(StartUpTest, ANewLabelFromTheDefaultsKeepsNothingOfTheLabelBefore) {
-  GlobalState& s = state();
   LabelObject o;
   o.body.kind = kKindRectangle;
   TestDoc().labelObjects.Append(o);

@@ -23,7 +23,6 @@ class InteractionTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
-    GlobalState& s = state();
     TestDoc().viewZoom = 1.0;
     TestDoc().labelOpen = true;
     TestDoc().labelPage.width = 60;

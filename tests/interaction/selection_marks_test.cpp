@@ -69,7 +69,6 @@ class SelectionMarksTest : public test::HostedInteractionTest<EditorHost> {
   // selection draws them (the first one current), or drawn one by one over a
   // redraw without a selection.
   QImage Marked(const std::vector<int>& objects, bool inTurn) {
-    GlobalState& s = state();
     if (inTurn) {
       TestDoc().currentObjectIndex = 0;
       TestDoc().selectedObjects.Clear();

@@ -68,7 +68,6 @@ struct LabelState {
 };
 
 LabelState Capture() {
-  const GlobalState& s = state();
   return {StoredLabel_Of(TestDoc()), TestDoc().labelFilePath, TestDoc().undo.snapshots, TestDoc().undo.snapshotPosition, TestDoc().labelModified,
           TestDoc().labelOpen};
 }
@@ -130,7 +129,6 @@ class NewLabelWindowTest : public test::WindowTest {
   std::string WriteTemplate(const std::string& relative, float width, float height, int objects,
                             const Text& password = Text(), const std::string& root = "Template") {
     StoredLabel open = StoredLabel_Of(TestDoc());
-    GlobalState& s = state();
     TestDoc().labelPage.width = width;
     TestDoc().labelPage.height = height;
     TestDoc().labelObjects.Clear();
@@ -145,7 +143,6 @@ class NewLabelWindowTest : public test::WindowTest {
 
   // The open label: two objects, a path, a guide line and one recorded edit.
   void OpenSomeLabel() {
-    GlobalState& s = state();
     TestDoc().labelObjects.Append(Rectangle(100, 100, 900, 900));
     TestDoc().labelObjects.Append(Rectangle(1000, 100, 1900, 900));
     TestDoc().guideLines.Append(GuideLine{1, 1500});
@@ -305,7 +302,6 @@ TEST_F(NewLabelWindowTest, OkOpensTheChosenTemplateOrLeavesTheLabelWhole) {
     Click(w, "确认");
     EXPECT_FALSE(w->isVisible());
   });
-  const GlobalState& s = state();
   EXPECT_EQ(TestDoc().labelFilePath, "") << "the label is bound to the template " << good;
   EXPECT_EQ(TestDoc().labelObjects.Count(), 3);
   EXPECT_FLOAT_EQ(TestDoc().labelPage.width, 80);
@@ -560,7 +556,6 @@ TEST_F(NewLabelWindowTest, AShippedTemplateReachedAnyWayIsNotWrittenOver) {
 // every way, it starts an unnamed label: 保存 asks for a name and the
 // template file stays as it was.
 TEST_F(NewLabelWindowTest, AUserTemplateIsListedAndStartsAnUnnamedLabel) {
-  GlobalState& s = state();
   TestDoc().labelObjects.Append(Rectangle(100, 100, 900, 900));
   TestDoc().labelObjects.Append(Rectangle(1000, 100, 1900, 900));
   Panel()->setCurrentIndex(2);
@@ -806,7 +801,6 @@ TEST_F(NewLabelWindowTest, PrintingAnUnnamedLabelToAFileOffersTheDocumentsFolder
 // right side in view, with no data source icon and no red marks of bound data.
 TEST_F(NewLabelWindowTest, TemplatePreviewShowsTheWholeLabelAsPrinted) {
   StoredLabel open = StoredLabel_Of(TestDoc());
-  GlobalState& s = state();
   TestDoc().labelPage.width = 150;
   TestDoc().labelPage.height = 50;
   TestDoc().labelPage.backgroundColour = 0xFFFFFF;

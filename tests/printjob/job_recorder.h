@@ -136,7 +136,6 @@ inline void UseCopiesSource(const Text& caption, int records) {
 
 // The shared label as its owner hands it to a job, read by data.
 inline PrintJob LabelJob(PrintJobData data = {}) {
-  GlobalState& s = state();
   return PrintJob{JobLabel_Of(TestDoc().labelObjects, TestDoc().labelPage, TestDoc().printSettings, TestDoc().labelFilePath), std::move(data)};
 }
 

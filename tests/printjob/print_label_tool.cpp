@@ -53,7 +53,6 @@ constexpr auto Add = Label_AddObject;
 
 int Make(const std::string& path, int quantity, int start) {
   kv::GlobalState_InitialiseAll();
-  kv::GlobalState& s = kv::state();
   TestDoc().labelPage.width = 60;
   TestDoc().labelPage.height = 30;
   TestDoc().labelPage.backgroundColour = 0xFFFFFF;
@@ -95,7 +94,6 @@ int Make(const std::string& path, int quantity, int start) {
 // label printer, quantity labels.
 void StartOneLabelAPage(int quantity) {
   kv::GlobalState_InitialiseAll();
-  kv::GlobalState& s = kv::state();
   TestDoc().labelPage.width = 60;
   TestDoc().labelPage.height = 30;
   TestDoc().labelPage.backgroundColour = 0xFFFFFF;
@@ -150,7 +148,6 @@ int MakeUndrawable(const std::string& path, int quantity) {
 
 int MakeDataMatrix(const std::string& path) {
   StartOneLabelAPage(1);
-  kv::GlobalState& s = kv::state();
   TestDoc().labelPage.width = TestDoc().labelPage.height = 70;
   TestDoc().printSettings.paperWidth = TestDoc().printSettings.paperHeight = 70;
   kv::LabelObject& dm = Add(kv::kKindBarcode2D, 500, 500, 6500, 6500);

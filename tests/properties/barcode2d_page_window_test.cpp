@@ -52,7 +52,6 @@ class Barcode2DPageTest : public test::WindowTest {
     if (HasFatalFailure()) return;
     window_->resize(1700, 1300);
     QApplication::processEvents();
-    GlobalState& s = state();
     TestDoc().labelPage.width = 220;
     TestDoc().labelPage.height = 220;
     TestDoc().labelObjects.Append(test::MakeObject(kKindBarcode2D, 800, 800, 2000, 2000));

@@ -43,7 +43,6 @@ class OptionWindowsTest : public test::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
-    GlobalState& s = state();
     const auto make = [&](int kind, float x1, float y1, float x2, float y2) {
       TestDoc().labelObjects.Append(test::MakeObject(kind, x1, y1, x2, y2));
       return TestDoc().labelObjects.At(TestDoc().labelObjects.Count());

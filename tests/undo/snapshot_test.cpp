@@ -37,7 +37,6 @@ class SnapshotTest : public test::StateTest {};
 // A label of one embedded picture and one QR Code with its cached rows:
 // everything up to the print settings, byte by byte.
 TEST_F(SnapshotTest, ByteLayout) {
-  GlobalState& s = state();
   TestDoc().labelFileInfo.workName = "W";
   TestDoc().labelFileInfo.showTipOnOpen = 1;
   TestDoc().labelFileInfo.password = "pw";
@@ -128,7 +127,6 @@ TEST_F(SnapshotTest, PicturesComeBackThroughThePool) {
       {kPictureField, "AB", "", 0, ""},
   };
   for (const Case& c : cases) {
-    GlobalState& s = state();
     TestDoc().labelObjects.Clear();
     LabelObject o;
     o.body.kind = kKindPicture;
@@ -195,7 +193,6 @@ TEST_F(SnapshotTest, RestoreKeepsWhatTheSnapshotDoesNotHold) {
 }
 
 TEST_F(SnapshotTest, ALabelOfTwentyThousandSmallObjectsUndoes) {
-  GlobalState& s = state();
   TestDoc().labelOpen = true;
   UndoHistory::SetUndoSteps(TestDoc(), 10);
   for (int i = 0; i < 20000; ++i) {

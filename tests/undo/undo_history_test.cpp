@@ -154,7 +154,6 @@ TEST_F(UndoTest, ResetWithoutCleaningKeepsWhatSnapshotOneStandsFor) {
 }
 
 TEST_F(UndoTest, UndoBringsBackSelectionAndGuidesButNotThePath) {
-  GlobalState& s = state();
   TestDoc().labelObjects.Append(LabelObject{});
   TestDoc().labelObjects.Append(LabelObject{});
   TestDoc().selectedObjects = List<std::int32_t>{2, 1};
@@ -186,7 +185,6 @@ TEST_F(UndoTest, UndoBringsBackSelectionAndGuidesButNotThePath) {
 }
 
 TEST_F(UndoTest, ASnapshotThatCannotBeReadChangesNothing) {
-  GlobalState& s = state();
   TestDoc().labelFileInfo.workName = "first";
   UndoHistory::ResetHistoryClean(TestDoc());
   Edit("second");
@@ -208,7 +206,6 @@ TEST_F(UndoTest, ASnapshotThatCannotBeReadChangesNothing) {
 // objects were read leaves them as they were, the change not yet recorded
 // included.
 TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
-  GlobalState& s = state();
   for (const char* caption : {"T1", "T2", "T3"}) {
     LabelObject o;
     o.caption = caption;
@@ -234,7 +231,6 @@ TEST_F(UndoTest, AFailedFirstRestoreLeavesTheObjectsAsTheyWere) {
 // before: an embedded picture that the object read over held already, or
 // held by another object, or held by none, comes back as recorded.
 TEST_F(UndoTest, PicturesComeBackAsRecordedOverAnyEarlierState) {
-  GlobalState& s = state();
   const auto setPictures = [&](const char* first, const char* second) {
     TestDoc().labelObjects.Clear();
     for (const char* bytes : {first, second}) {
@@ -295,7 +291,6 @@ TEST_F(UndoTest, RestoredObjectsShareThePoolsPicture) {
 // A 2-D symbol's cached rows come back as recorded, whether the object read
 // over held fewer rows, more or other ones.
 TEST_F(UndoTest, SymbolRowsComeBackAsRecordedOverAnyEarlierState) {
-  GlobalState& s = state();
   const auto setRows = [&](List<Text> rows) {
     TestDoc().labelObjects.Clear();
     LabelObject o;

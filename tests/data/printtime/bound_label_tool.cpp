@@ -191,7 +191,6 @@ void QrOf(const char* source, int index) {
 
 void SetUpPage() {
   kv::GlobalState_InitialiseAll();
-  kv::GlobalState& s = kv::state();
   TestDoc().labelPage.width = 80;
   TestDoc().labelPage.height = 40;
   TestDoc().labelPage.backgroundColour = 0xFFFFFF;
@@ -269,7 +268,6 @@ int MakeFileBound(const std::string& dir, const std::string& kind, const std::st
 // in and a print quantity of n.
 int MakeSheet(const std::string& dir, int n, bool bound) {
   SetUpPage();
-  kv::GlobalState& s = kv::state();
   TestDoc().labelPage.width = 60;
   kv::PrintSettings& p = TestDoc().printSettings;
   p.printerKind = 0;
