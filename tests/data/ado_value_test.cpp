@@ -84,7 +84,7 @@ TEST(ValueNumber, TheWholeTextIsTheNumber) {
     SCOPED_TRACE(c.text);
     double v = -1;
     EXPECT_EQ(AdoValue::Text(c.text).ToDouble(v), c.number);
-    if (c.number) EXPECT_DOUBLE_EQ(v, c.value);
+    if (c.number) { EXPECT_DOUBLE_EQ(v, c.value); }
     EXPECT_EQ(AdoValue::Decimal(c.text).ToDouble(v), c.number);
   }
 }

@@ -713,7 +713,7 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 1.0) << c.statement;
     EXPECT_EQ(db->LastFailure(), c.failure) << c.statement << ": " << db->LastError();
-    if (c.failure == BackendFailure::kNone && result) EXPECT_EQ(result->rows.at(0).at(0).ToText(), c.value) << c.statement;
+    if (c.failure == BackendFailure::kNone && result) { EXPECT_EQ(result->rows.at(0).at(0).ToText(), c.value) << c.statement; }
   }
   // Calls each within their own bound, a few steps of the engine apart:
   // the statement's bound ends it between two of them.
@@ -784,7 +784,7 @@ TEST(SqliteSources, WideRowsAndTemporaryStorageAreBounded) {
   // Under AddressSanitizer freed blocks wait in its quarantine and every
   // block carries red zones, so the resident peak there says nothing of
   // what the row holds; the engine's own refusal above still must come.
-  if (!test::kSanitized) EXPECT_LT(usage.ru_maxrss - before, 450L * 1024) << "KiB taken by one row";
+  if (!test::kSanitized) { EXPECT_LT(usage.ru_maxrss - before, 450L * 1024) << "KiB taken by one row"; }
   EXPECT_FALSE(db->Query("with recursive c(x) as (select 1 union all select x + 1 from c limit 3000) "
                          "select count(distinct x || printf('%.*c', 100000, 'v')) from c"));
   EXPECT_EQ(db->LastFailure(), BackendFailure::kTooLarge) << db->LastError();

@@ -183,7 +183,7 @@ TEST(Odbc, NoConnectionTextOrStatementLoadsALibrary) {
       rs.SetConnection(connection);
       EXPECT_TRUE(!rs.Open(c.statement) || c.statement.find("load_extension") == std::string::npos) << c.text;
     }
-    if (*c.refusal) EXPECT_NE(connection.LastError().find(c.refusal), std::string::npos) << c.text << ": " << connection.LastError();
+    if (*c.refusal) { EXPECT_NE(connection.LastError().find(c.refusal), std::string::npos) << c.text << ": " << connection.LastError(); }
     EXPECT_FALSE(std::filesystem::exists(mark)) << c.text << " | " << c.statement;
     EXPECT_FALSE(std::filesystem::exists(missing)) << c.text;
     EXPECT_FALSE(std::filesystem::exists(dir.File("trace"))) << c.text;
@@ -266,7 +266,7 @@ TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
     EXPECT_FALSE(rs.Open("select printf('%.*c', 64 << 20, 'x')"));
     EXPECT_EQ(rs.LastFailure(), BackendFailure::kTooLarge) << rs.LastError();
   }
-  for (const std::string text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
+  for (const std::string& text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
     if (text.rfind("Driver=", 0) == 0 && !HaveSqliteOdbc()) continue;
     AdoConnection connection;
     ASSERT_TRUE(connection.OpenWithMode(text, kAdoModeRead)) << connection.LastError();
@@ -285,7 +285,7 @@ TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
 TEST(StatementBounds, AStatementEndsAtItsTime) {
   test::TempDir dir;
   const std::string path = MakeDatabase(dir);
-  for (const std::string text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
+  for (const std::string& text : {"Provider=SQLite;Data Source=" + path + ";", "Driver={SQLite3};Database=" + path + ";"}) {
     if (text.rfind("Driver=", 0) == 0 && !HaveSqliteOdbc()) continue;
     AdoConnection connection;
     connection.SetTimeout(1, true);

@@ -310,8 +310,9 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
   for (QToolBar* bar : window_->findChild<QWidget*>(QStringLiteral("标准工具条组件"))->findChildren<QToolBar*>()) {
     for (QAction* a : bar->actions()) {
       if (a->isSeparator() || a->objectName().isEmpty()) continue;
-      if (a->objectName() != QStringLiteral("工具条_打印"))
+      if (a->objectName() != QStringLiteral("工具条_打印")) {
         EXPECT_TRUE(names.contains(a->objectName())) << a->objectName().toStdString();
+      }
     }
   }
   for (const CommandRow& r : rows) {
@@ -328,7 +329,7 @@ TEST_F(CommandsTest, EveryMenuAndToolbarCommandRunsOnALoadedLabel) {
       ASSERT_GT(ui.asked().size(), asked);
       EXPECT_NE(LastMessage(ui).find(r.message), std::string::npos) << LastMessage(ui);
     }
-    if (r.check) EXPECT_TRUE(r.check());
+    if (r.check) { EXPECT_TRUE(r.check()); }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
 }

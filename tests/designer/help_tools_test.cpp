@@ -231,7 +231,7 @@ TEST_F(HelpToolsTest, TheHelpPagesLinkOnlyToFilesThatShip) {
     SCOPED_TRACE(page.toStdString());
     EXPECT_EQ(MissingTargets(page), std::vector<std::string>());
     const QString relative = QDir(help).relativeFilePath(page);
-    if (relative != QStringLiteral("index.htm")) EXPECT_TRUE(start.contains(QStringLiteral("\"") + relative + "\""));
+    if (relative != QStringLiteral("index.htm")) { EXPECT_TRUE(start.contains(QStringLiteral("\"") + relative + "\"")); }
   }
 }
 
@@ -311,7 +311,7 @@ TEST_F(HelpToolsTest, TheStartUpVersionCheckIsOffAndSaysWhyWithoutAnAddress) {
       EXPECT_EQ(box->isEnabled(), c.enabled);
       EXPECT_EQ(box->isChecked(), c.checked);
       EXPECT_EQ(box->toolTip().isEmpty(), c.enabled);
-      if (!c.enabled) EXPECT_TRUE(box->toolTip().contains(QStringLiteral("[Update] url")));
+      if (!c.enabled) { EXPECT_TRUE(box->toolTip().contains(QStringLiteral("[Update] url"))); }
     };
     ThroughWindows({{"设置窗口", {"确认"}, look}}, 0, [&] { Command("系统设置...")->trigger(); });
     EXPECT_EQ(Ini_ReadString(Paths_SettingsFile(), "verchk", "new", ""), c.storedAfterOk);
@@ -396,7 +396,7 @@ TEST_F(HelpToolsTest, TheFileDialogWritesChineseDates) {
     dialog->setDirectory(QString::fromStdString(folder.path()));
     auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     ASSERT_NE(view, nullptr);
-    QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
       for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
         const QModelIndex name = view->model()->index(r, 0, view->rootIndex());
         if (name.data().toString() == QStringLiteral("dated.kvz")) {
@@ -405,7 +405,7 @@ TEST_F(HelpToolsTest, TheFileDialogWritesChineseDates) {
         }
       }
       return false;
-    }, 5000);
+    }, 5000)) << "the dialog never listed dated.kvz";
     dialog->reject();
   });
   poll.start();

@@ -43,7 +43,6 @@ Bytes SmallPicture() {
 // Every kind; the texts, barcodes and the picture turned by rotation.
 // Returns the indexes of the turned texts.
 std::vector<int> BuildLabel(int rotation) {
-  GlobalState& s = state();
   TestDoc().labelObjects.Clear();
   TestDoc().labelPage = LabelPage{};
   TestDoc().labelPage.width = 100;
@@ -175,7 +174,7 @@ TEST_F(LabelScreenshots, EveryKindAtTheFourRotations) {
       const float across = rotation == 90 || rotation == 270 ? t.body.points.At(2)->x - t.body.points.At(1)->x
                                                              : t.body.points.At(2)->y - t.body.points.At(1)->y;
       EXPECT_GT(along, 2 * across) << index;
-      if (rotation == 90 || rotation == 270) EXPECT_LT(across, 1.3f * float(t.body.text().charHeight)) << index;
+      if (rotation == 90 || rotation == 270) { EXPECT_LT(across, 1.3f * float(t.body.text().charHeight)) << index; }
       EXPECT_GT(InkInside(canvas, t, unitsPerPixel, Redraw_State().offset), 60) << "text " << index;
     }
     ExpectGolden(canvas, "rotation_" + std::to_string(rotation) + "_canvas.png");

@@ -145,7 +145,7 @@ TEST_F(HeaderTest, ProtectedFilesAskThreeTimes) {
     }
     EXPECT_EQ(PageHeader_ReadLabelFile(TestDoc(), "p"), c.result);
     EXPECT_EQ(TestDoc().mergedHeader.objects.Count(), c.result ? 3 : 0);
-    if (c.result == 0) EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"});
+    if (c.result == 0) { EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"文件打开失败！"}); }
     ASSERT_GE(ui.asked().size(), 1u);
     EXPECT_EQ(ui.asked()[0].flags, kInputPassword);
   }

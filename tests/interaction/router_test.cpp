@@ -49,8 +49,9 @@ TEST_F(RouterTest, EveryDraggedKindMakesOneObjectAndOneSnapshot) {
     EXPECT_NEAR(first.x, Units_Convert(100, 3) / 2.0 - 300, 1);
     EXPECT_NEAR(first.y, Units_Convert(100, 4) / 2.0 - 400, 1);
     if (kind != kKindBarcode && kind != kKindBarcode2D && kind != kKindText && kind != kKindDataSource &&
-        kind != kKindParagraph)
+        kind != kKindParagraph) {
       EXPECT_NEAR(o.body.points.At(2)->x, Units_Convert(300, 3) / 2.0 - 300, 1);
+    }
     EXPECT_EQ(state().canvas.mouseMode, kModeSelect);
     // A paragraph left without text is dropped by the next drawing.
     if (kind == kKindParagraph) {

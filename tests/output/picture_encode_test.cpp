@@ -33,7 +33,7 @@ TEST(PictureEncodeTest, EveryPixelLandsAtItsPlaceAtEveryWidth) {
           ASSERT_EQ(at[0], qBlue(p)) << bits << " bits, width " << width << ", pixel " << x << "," << y;
           ASSERT_EQ(at[1], qGreen(p)) << bits << " bits, width " << width << ", pixel " << x << "," << y;
           ASSERT_EQ(at[2], qRed(p)) << bits << " bits, width " << width << ", pixel " << x << "," << y;
-          if (bits == 32) ASSERT_EQ(at[3], 0) << width;
+          if (bits == 32) { ASSERT_EQ(at[3], 0) << width; }
         }
         for (std::size_t i = step * std::size_t(width); i < row; ++i)
           ASSERT_EQ(r[i], 0) << bits << " bits, width " << width << ": padding byte " << i;

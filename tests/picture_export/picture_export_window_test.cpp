@@ -269,7 +269,7 @@ TEST_F(PictureWindowTest, PicturesReplaceTheirFilesWholeOrNotAtAll) {
   std::ifstream kept(second);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old picture 2");
   for (const auto& e : std::filesystem::directory_iterator(out_))
-    if (e.path().extension() == ".part") EXPECT_TRUE(e.is_directory()) << e.path();
+    if (e.path().extension() == ".part") { EXPECT_TRUE(e.is_directory()) << e.path(); }
 }
 
 TEST_F(PictureWindowTest, TheStopButtonEndsTheRunWithoutACompletionMessage) {

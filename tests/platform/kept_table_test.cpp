@@ -41,7 +41,7 @@ TEST(KeptTable, FindsWhatAMapFinds) {
     const int* found = table.Find(key);
     const auto expected = map.find(key);
     ASSERT_EQ(found != nullptr, expected != map.end()) << "step " << step;
-    if (found) ASSERT_EQ(*found, expected->second) << "step " << step;
+    if (found) { ASSERT_EQ(*found, expected->second) << "step " << step; }
     ASSERT_EQ(table.Size(), map.size()) << "step " << step;
   }
   for (const auto& [key, value] : map) {

@@ -416,7 +416,7 @@ TEST_F(BarcodePageTest, SizeOptionAndWindowSettingsAgreeWithTheDecodeAndUndo) {
       EXPECT_TRUE(TestDoc().labelObjects == before);
       continue;
     }
-    if (c.redrawn) EXPECT_NE(CanvasPicture(), picture);
+    if (c.redrawn) { EXPECT_NE(CanvasPicture(), picture); }
     Undo();
     EXPECT_TRUE(TestDoc().labelObjects == before);
     Select(1);

@@ -71,7 +71,6 @@ class PropertyPanelTest : public test::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     if (HasFatalFailure()) return;
-    GlobalState& s = state();
     List<LabelObject>& objects = TestDoc().labelObjects;
     LabelObject line = MakeObject(kKindLine, 6000, 800, 1000, 800);  // drawn from right to left
     line.body.line() = {kPenDash, 3, 0x0000FF, true, false, 0};
@@ -1494,7 +1493,7 @@ TEST_F(PropertyPanelTest, PaletteColoursFillAndLineByKind) {
     const int snapshots = Snapshots();
     const LabelObject before = Object(c.index);
     // The colour a click gives is not there before it.
-    if (c.changes) EXPECT_FALSE(c.holds(before.body));
+    if (c.changes) { EXPECT_FALSE(c.holds(before.body)); }
     QTest::mouseClick(strip, c.button, {}, swatch(c.swatchNumber));
     EXPECT_TRUE(c.holds(Object(c.index).body));
     EXPECT_EQ(Snapshots(), snapshots + (c.recorded ? 1 : 0));

@@ -324,7 +324,7 @@ TEST_F(TypedBoxesTest, TypedDataIsSavedByEverySave) {
     ASSERT_EQ(doc.objects.Count(), kQr);
     EXPECT_EQ(doc.objects.At(kQr)->body.barcode2D().data, Text_Utf8ToGbk(qr.toStdString()));
     EXPECT_EQ(doc.objects.At(kBarcode)->body.barcode().data, Text_Utf8ToGbk(linear.toStdString()));
-    if (r.file.empty()) EXPECT_FALSE(TestDoc().labelModified);  // save as leaves the mark as it was
+    if (r.file.empty()) { EXPECT_FALSE(TestDoc().labelModified); }  // save as leaves the mark as it was
   }
 }
 

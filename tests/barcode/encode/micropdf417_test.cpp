@@ -248,8 +248,9 @@ TEST(MicroPdf417, DrawnRowsHoldTheChosenCodewords) {
     const auto read = test::MicroPdf417_Read(*grid);
     ASSERT_TRUE(read) << c.text;
     EXPECT_EQ(*read, shape->codewords) << c.text;
-    if (!c.data.empty())
+    if (!c.data.empty()) {
       EXPECT_EQ(std::vector<int>(read->begin(), read->begin() + static_cast<long>(c.data.size())), c.data) << c.text;
+    }
     EXPECT_NE((*read)[0], 900) << c.text;  // a symbol starts in text compaction without a latch
   }
 }

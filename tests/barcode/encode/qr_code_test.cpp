@@ -75,7 +75,7 @@ TEST(QrCode, AutomaticMaskHasTheLowestScore) {
     const auto other = QrCode_Build(1, 0, true, mask, text);
     const int a = QrCode_Penalty(chosen->modules, chosen->size);
     const int b = QrCode_Penalty(other->modules, other->size);
-    if (mask < chosen->mask) EXPECT_LT(a, b) << mask;  // a tie keeps the lower mask
+    if (mask < chosen->mask) { EXPECT_LT(a, b) << mask; }  // a tie keeps the lower mask
     else EXPECT_LE(a, b) << mask;
   }
 }
@@ -160,7 +160,7 @@ TEST(QrCode, SegmentsCoverLongMixedText) {
     bool first = true;
     for (const QrSegment& s : QrCode_Segments(text, group)) {
       EXPECT_GT(s.length, 0);
-      if (!first) EXPECT_NE(s.mode, last) << "neighbouring segments of one kind at " << covered;
+      if (!first) { EXPECT_NE(s.mode, last) << "neighbouring segments of one kind at " << covered; }
       first = false;
       last = s.mode;
       covered += s.length;

@@ -987,7 +987,7 @@ TEST(GdiCanvas, FillRectsSetWhatFillRectOfEachSets) {
     for (const Rect& r : scaled) single.FillRect(r.left, r.top, r.right, r.bottom);
     EXPECT_EQ(together.Image(), single.Image());
     EXPECT_EQ(inkTogether, inkSingle);
-    if (c.brushStyle != 0) EXPECT_NE(together.Image(), Canvas(20, 20).Image());
+    if (c.brushStyle != 0) { EXPECT_NE(together.Image(), Canvas(20, 20).Image()); }
   }
 }
 
@@ -1077,7 +1077,7 @@ TEST(GdiCanvas, FillRectsOnGroundSetWhatFillRectOfGroundAndEachSets) {
     };
     EXPECT_EQ(united(inkTogether), united(inkSingle));
     EXPECT_EQ(together.FillColour(), over);
-    if (c.brushStyle != 0) EXPECT_NE(together.Image(), Canvas(20, 20).Image());
+    if (c.brushStyle != 0) { EXPECT_NE(together.Image(), Canvas(20, 20).Image()); }
   }
 }
 
@@ -1342,7 +1342,7 @@ TEST(HardText, KeptTextsDrawAsTheirFirstDrawing) {
       for (int x = 0; x < 120; ++x) {
         ink += inkAt(*fresh, x, y);
         differing += inkAt(*fresh, x, y) != inkAt(*again, x, y);
-        if (inkAt(*again, x, y)) EXPECT_EQ(again->At(x, y), 0x0000C0u) << x << "," << y;
+        if (inkAt(*again, x, y)) { EXPECT_EQ(again->At(x, y), 0x0000C0u) << x << "," << y; }
         // Where both drawings are on their pictures, the first one is the same shape.
         const int fx = x - c.againX + c.firstX;
         if (c.againPx == 14 && fx >= 0 && fx < 120) differing += inkAt(*fresh, x, y) != inkAt(*first, fx, y);
