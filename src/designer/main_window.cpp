@@ -483,7 +483,7 @@ void MainWindow::BuildMenus() {
     QAction* a = menu->addSeparator();
     if (lockable) lockedActions_.push_back(a);
   };
-  auto key = [](int k) { return QKeySequence(k); };
+  auto key = [](QKeyCombination k) { return QKeySequence(k); };
 
   QMenu* file = menuBar()->addMenu(Ui(" 标签(&F) "));
   file->setObjectName(QStringLiteral("标签菜单"));
@@ -557,22 +557,22 @@ void MainWindow::BuildMenus() {
   struct LayerEntry {
     const char* text;
     int command;
-    int key;
+    QKeySequence key;
   };
-  static const LayerEntry layerEntries[] = {
-      {"上移一层", kLayerUp, Qt::CTRL | Qt::Key_T},
-      {"下移一层", kLayerDown, Qt::CTRL | Qt::Key_B},
-      {"移到最上层", kLayerToTop, 0},
-      {"移到最下层", kLayerToBottom, 0},
-      {nullptr, 0, 0},
-      {"隐藏", kLayerHide, Qt::Key_F7},
-      {"可见", kLayerShow, Qt::CTRL | Qt::Key_F7},
-      {"锁定", kLayerLock, Qt::Key_F8},
-      {"密码锁定", kLayerPasswordLock, Qt::SHIFT | Qt::Key_F8},
-      {"解除锁定", kLayerUnlock, Qt::CTRL | Qt::Key_F8},
-      {nullptr, 0, 0},
-      {"不打印", kLayerNoPrint, 0},
-      {"可打印", kLayerPrintable, 0},
+  const LayerEntry layerEntries[] = {
+      {"上移一层", kLayerUp, key(Qt::CTRL | Qt::Key_T)},
+      {"下移一层", kLayerDown, key(Qt::CTRL | Qt::Key_B)},
+      {"移到最上层", kLayerToTop, {}},
+      {"移到最下层", kLayerToBottom, {}},
+      {nullptr, 0, {}},
+      {"隐藏", kLayerHide, key(Qt::Key_F7)},
+      {"可见", kLayerShow, key(Qt::CTRL | Qt::Key_F7)},
+      {"锁定", kLayerLock, key(Qt::Key_F8)},
+      {"密码锁定", kLayerPasswordLock, key(Qt::SHIFT | Qt::Key_F8)},
+      {"解除锁定", kLayerUnlock, key(Qt::CTRL | Qt::Key_F8)},
+      {nullptr, 0, {}},
+      {"不打印", kLayerNoPrint, {}},
+      {"可打印", kLayerPrintable, {}},
   };
   for (const LayerEntry& e : layerEntries) {
     if (!e.text) {
@@ -583,7 +583,7 @@ void MainWindow::BuildMenus() {
     item(layer, e.text, [this, c] {
       LayerMenu_On(document_, c);
       canvas_->update();
-    }, e.key ? key(e.key) : QKeySequence());
+    }, e.key);
   }
 
   QMenu* print = menuBar()->addMenu(Ui(" 打印(&P) "));

@@ -157,11 +157,10 @@ QFont QtFontOf(const OutputFont& font, const OutputStyle& style, bool fontSet, d
               double* pixelSize);
 }
 
-namespace {
-
 // The barcode service's target on the device, moved by the target's origin
 // as every other drawing call is: a canvas label drawn label-relative in its
-// cell gets its barcodes in that cell.
+// cell gets its barcodes in that cell. Outside the unnamed namespace, since
+// DeviceTarget::Impl (of the header's class) holds one.
 class MovedBarcodeTarget : public BarcodeTarget {
  public:
   MovedBarcodeTarget(gdi::PrinterDevice& device, const double& originX, const double& originY)
@@ -191,8 +190,6 @@ class MovedBarcodeTarget : public BarcodeTarget {
   const double& originX_;
   const double& originY_;
 };
-
-}  // namespace
 
 // A font made for one font setting, with its single characters as measured
 // on the open device.

@@ -13,6 +13,23 @@
 
 namespace kv {
 
+// A prepared statement that finalises itself; outside the unnamed namespace,
+// since EdbEngine::OpenFile (of the header's class) holds two.
+class EdbStatement {
+ public:
+  EdbStatement(sqlite3* db, const std::string& sql) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  }
+  ~EdbStatement() { sqlite3_finalize(stmt_); }
+  EdbStatement(const EdbStatement&) = delete;
+  EdbStatement& operator=(const EdbStatement&) = delete;
+  bool ok() const { return stmt_ != nullptr; }
+  sqlite3_stmt* get() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
 namespace {
 
 constexpr const char* kFormatName = "korvant-edb";
@@ -27,22 +44,6 @@ bool PathExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
-
-// A prepared statement that finalises itself.
-class Statement {
- public:
-  Statement(sqlite3* db, const std::string& sql) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  bool ok() const { return stmt_ != nullptr; }
-  sqlite3_stmt* get() const { return stmt_; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
@@ -146,7 +147,7 @@ bool Edb_Create(const std::string& path, const std::vector<EdbField>& fields, co
             Exec(db, "CREATE TABLE edb_fields(number INTEGER PRIMARY KEY, name TEXT NOT NULL, type TEXT NOT NULL)") &&
             Exec(db, ("CREATE TABLE edb_records(recno INTEGER PRIMARY KEY" + ColumnList(fields.size()) + ")").c_str());
   if (ok) {
-    Statement info(db, "INSERT INTO edb_info(name, value) VALUES (?, ?)");
+    EdbStatement info(db, "INSERT INTO edb_info(name, value) VALUES (?, ?)");
     auto put = [&](const char* name, const std::string& value) {
       sqlite3_reset(info.get());
       sqlite3_bind_text(info.get(), 1, name, -1, SQLITE_STATIC);
@@ -155,7 +156,7 @@ bool Edb_Create(const std::string& path, const std::vector<EdbField>& fields, co
     };
     ok = info.ok() && put("format", kFormatName) && put("version", kFormatVersion) &&
          (hash.empty() || put("password", hash));
-    Statement field(db, "INSERT INTO edb_fields(number, name, type) VALUES (?, ?, ?)");
+    EdbStatement field(db, "INSERT INTO edb_fields(number, name, type) VALUES (?, ?, ?)");
     ok = ok && field.ok();
     for (std::size_t i = 0; ok && i < fields.size(); ++i) {
       sqlite3_reset(field.get());
@@ -175,8 +176,8 @@ struct EdbEngine::OpenFile {
   std::string name;
   sqlite3* db = nullptr;
   std::vector<EdbField> fields;
-  std::unique_ptr<Statement> next;  // first record with recno > ?
-  std::unique_ptr<Statement> scan;  // every record with recno >= ?, in order
+  std::unique_ptr<EdbStatement> next;  // first record with recno > ?
+  std::unique_ptr<EdbStatement> scan;  // every record with recno >= ?, in order
   std::int64_t recno = 0;           // recno of the record under the cursor
   int position = 0;                 // its 1-based number; 0 past the end
   std::vector<EdbValue> values;
@@ -215,7 +216,7 @@ bool EdbEngine::Open(const std::string& path, const std::string& alias, const st
   // The header: format, version, password.
   std::string format, version, hash;
   {
-    Statement info(file->db, "SELECT name, value FROM edb_info");
+    EdbStatement info(file->db, "SELECT name, value FROM edb_info");
     if (!info.ok()) return false;
     int rc;
     while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
@@ -241,7 +242,7 @@ bool EdbEngine::Open(const std::string& path, const std::string& alias, const st
     }
   }
   {
-    Statement fields(file->db, "SELECT number, name, type FROM edb_fields ORDER BY number");
+    EdbStatement fields(file->db, "SELECT number, name, type FROM edb_fields ORDER BY number");
     if (!fields.ok()) return false;
     int rc;
     while ((rc = sqlite3_step(fields.get())) == SQLITE_ROW) {
@@ -254,15 +255,15 @@ bool EdbEngine::Open(const std::string& path, const std::string& alias, const st
   {
     // Records are stepped by recno: it must be the table's integer key, or a
     // text recno (always above every number) would never be passed.
-    Statement key(file->db,
+    EdbStatement key(file->db,
                   "SELECT (SELECT count(*) FROM pragma_table_info('edb_records') "
                   "WHERE name = 'recno' AND pk = 1 AND upper(type) = 'INTEGER') + "
                   "(SELECT count(*) FROM pragma_table_list('edb_records') WHERE type = 'table' AND wr = 0)");
     if (!key.ok() || sqlite3_step(key.get()) != SQLITE_ROW || sqlite3_column_int64(key.get(), 0) != 2) return false;
   }
-  file->next = std::make_unique<Statement>(
+  file->next = std::make_unique<EdbStatement>(
       file->db, "SELECT recno" + ColumnList(file->fields.size()) + " FROM edb_records WHERE recno > ? ORDER BY recno LIMIT 1");
-  file->scan = std::make_unique<Statement>(
+  file->scan = std::make_unique<EdbStatement>(
       file->db, "SELECT recno" + ColumnList(file->fields.size()) + " FROM edb_records WHERE recno >= ? ORDER BY recno");
   if (!file->next->ok() || !file->scan->ok()) return false;
 
@@ -341,7 +342,7 @@ bool EdbEngine::GoTo(int number) {
   file->position = 0;
   if (number < 1) return false;
   // The n-th record in recno order (recnos need not run without gaps).
-  Statement at(file->db, "SELECT recno" + ColumnList(file->fields.size()) +
+  EdbStatement at(file->db, "SELECT recno" + ColumnList(file->fields.size()) +
                              " FROM edb_records ORDER BY recno LIMIT 1 OFFSET ?");
   if (!at.ok()) return false;
   sqlite3_bind_int64(at.get(), 1, number - 1);
@@ -394,7 +395,7 @@ int EdbEngine::FieldCount() const { return Current() ? static_cast<int>(Current(
 int EdbEngine::RecordCount() const {
   OpenFile* file = Current();
   if (!file) return 0;
-  Statement count(file->db, "SELECT COUNT(*) FROM edb_records");
+  EdbStatement count(file->db, "SELECT COUNT(*) FROM edb_records");
   if (!count.ok() || sqlite3_step(count.get()) != SQLITE_ROW) {
     lastError_ = std::string("the records cannot be read: ") + sqlite3_errmsg(file->db);
     return 0;
@@ -409,7 +410,7 @@ bool EdbEngine::Append(const std::vector<EdbValue>& values) {
   std::string placeholders;
   for (std::size_t i = 0; i < file->fields.size(); ++i) placeholders += i ? ", ?" : "?";
   std::string cols = ColumnList(file->fields.size()).substr(2);
-  Statement insert(file->db, "INSERT INTO edb_records(" + cols + ") VALUES (" + placeholders + ")");
+  EdbStatement insert(file->db, "INSERT INTO edb_records(" + cols + ") VALUES (" + placeholders + ")");
   if (!insert.ok()) return false;
   for (std::size_t i = 0; i < file->fields.size(); ++i) {
     const EdbValue& v = i < values.size() ? values[i] : EmptyValue();
@@ -421,7 +422,7 @@ bool EdbEngine::Append(const std::vector<EdbValue>& values) {
 bool EdbEngine::SetField(int number, const EdbValue& value) {
   OpenFile* file = Current();
   if (!file || file->position == 0 || number < 1 || number > static_cast<int>(file->fields.size())) return false;
-  Statement update(file->db, "UPDATE edb_records SET f" + std::to_string(number) + " = ? WHERE recno = ?");
+  EdbStatement update(file->db, "UPDATE edb_records SET f" + std::to_string(number) + " = ? WHERE recno = ?");
   if (!update.ok()) return false;
   if (!BindValue(update.get(), 1, value, file->fields[std::size_t(number - 1)].number)) return false;
   if (sqlite3_bind_int64(update.get(), 2, file->recno) != SQLITE_OK) return false;

@@ -96,7 +96,7 @@ struct PixelRows {
   // without one), which leaves out the right column and the bottom row, as
   // a fill of the interior followed by the four sides sets them; each row
   // written once.
-  void Frame(int l, int t, int r, int b, std::optional<QRgb> brush, std::optional<QRgb> pen) const {
+  void Frame(int l, int t, int r, int b, const std::optional<QRgb>& brush, const std::optional<QRgb>& pen) const {
     const int y0 = std::max(t, top), y1 = std::min(b, bottom);
     const int x0 = std::max(l, left), x1 = std::min(r, right);
     if (x0 > x1 || y0 > y1) return;
