@@ -189,8 +189,15 @@ bool ApplyTo(LabelDocument& doc, PropertyForm& form, LabelObject& o, const Barco
   if (ch.encodation) return Set(c.dataMatrix.encodation, *ch.encodation);
   if (ch.barWidthAdjustment) return Set(c.barWidthAdjustment, *ch.barWidthAdjustment);
   if (ch.addCharacters || ch.prefix) {
-    const bool changed = ch.addCharacters ? Set(c.addCharacters, *ch.addCharacters)
-                                          : Set(c.prefix, *ch.prefix) | Set(c.suffix, ch.suffix.value_or(Text()));
+    bool changed = false;
+    if (ch.addCharacters) {
+      changed = Set(c.addCharacters, *ch.addCharacters);
+    } else {
+      // Both are stored, whichever of them differs.
+      const bool prefixChanged = Set(c.prefix, *ch.prefix);
+      const bool suffixChanged = Set(c.suffix, ch.suffix.value_or(Text()));
+      changed = prefixChanged || suffixChanged;
+    }
     if (changed) c.cachedData.clear();  // the next redraw encodes the symbol again
     return changed;
   }

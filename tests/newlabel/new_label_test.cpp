@@ -131,11 +131,10 @@ TEST_F(TemplatePreviewTest, DrawsTheTemplateAsOpenedWithoutTouchingTheOpenLabel)
   QImage red(40, 40, QImage::Format_RGB32);
   red.fill(QColor(255, 0, 0));
   ASSERT_TRUE(red.save(QString::fromStdString(folder + "/red.bmp"), "BMP"));
-  GlobalState& s = state();
   TestDoc().labelPage.width = 40;
   TestDoc().labelPage.height = 25;
   TestDoc().labelPage.backgroundColour = 0xFFFFFF;
-  const auto add = [&s](std::int32_t kind, float x1, float y1, float x2, float y2) -> LabelObject& {
+  const auto add = [](std::int32_t kind, float x1, float y1, float x2, float y2) -> LabelObject& {
     LabelObject o;
     o.body.kind = kind;
     o.body.points = {LabelPoint{x1, y1}, LabelPoint{x2, y2}};

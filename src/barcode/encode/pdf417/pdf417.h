@@ -67,7 +67,8 @@ constexpr Table Make() {
   for (int ch = 'A'; ch <= 'Z'; ++ch) t.value[0][ch] = static_cast<std::int8_t>(ch - 'A');
   for (int ch = 'a'; ch <= 'z'; ++ch) t.value[1][ch] = static_cast<std::int8_t>(ch - 'a');
   for (int ch = '0'; ch <= '9'; ++ch) t.value[2][ch] = static_cast<std::int8_t>(ch - '0');
-  t.value[0][' '] = t.value[1][' '] = t.value[2][' '] = 26;
+  constexpr unsigned char kSpace = ' ';
+  t.value[0][kSpace] = t.value[1][kSpace] = t.value[2][kSpace] = 26;
   const char mixed[] = "&\r\t,:#-.$/+%*=^";
   for (int i = 0; mixed[i]; ++i) t.value[2][static_cast<unsigned char>(mixed[i])] = static_cast<std::int8_t>(10 + i);
   const char punct[] = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
