@@ -719,7 +719,6 @@ void MainWindow::InstallHooks() {
           return true;
         },
         {.focusCanvas = false});
-    properties_->LoadCurrentBounds();
     const LabelObject* current = Objects_At(document_, document_.currentObjectIndex);
     if (current && (current->body.kind == kKindBarcode || current->body.kind == kKindBarcode2D))
       properties_->ShowObjectProperties(current->body.kind);

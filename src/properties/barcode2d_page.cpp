@@ -10,7 +10,6 @@
 #include "properties/barcode_data_kind.h"
 #include "properties/maxicode_message.h"
 #include "properties/property_edit.h"
-#include "properties/property_panel.h"
 #include "render/canvas_style.h"
 
 namespace kv {
@@ -248,10 +247,7 @@ int Barcode2D_ApplyPanelChange(LabelDocument& doc, PropertyForm& form, int index
   if (state().updatingControls) return 0;
   const LabelObject* target = Objects_At(doc, index);
   if (!target || target->body.kind != kKindBarcode2D) return 0;
-  const int stored =
-      EditStep_Object(doc, index, EditPath::kPage, [&](LabelObject& copy) { return ApplyTo(doc, form, copy, change); });
-  if (stored) LabelEditor::LoadCurrentBounds(doc, form);
-  return stored;
+  return EditStep_Object(doc, index, EditPath::kPage, [&](LabelObject& copy) { return ApplyTo(doc, form, copy, change); });
 }
 
 void Barcode2DPage_OnAddCharacters(LabelDocument& doc, PropertyForm& form) {
@@ -549,7 +545,6 @@ void Barcode2DPage_OnTypeChosen(LabelDocument& doc, PropertyForm& form) {
         o.body.barcode2D() = record;
         return true;
       })) {
-    LabelEditor::LoadCurrentBounds(doc, form);
     const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
     if (o) ShowModuleWidth(form, o->body.barcode2D().moduleWidth);
   }

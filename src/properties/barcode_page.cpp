@@ -17,7 +17,6 @@
 #include "properties/barcode_panel_change.h"
 #include "properties/content_pages.h"
 #include "properties/property_edit.h"
-#include "properties/property_panel.h"
 
 namespace kv {
 
@@ -201,7 +200,7 @@ void EditThroughEngine(LabelDocument& doc, PropertyForm& form, const std::functi
   EditStep_InPlace(doc, 
       doc.currentObjectIndex, EditPath::kPage,
       [&](int index) { return Objects_At(doc, index)->body.kind == kKindBarcode && apply(panel); },
-      {.focusCanvas = false, .settle = [&form, &doc](int) { LabelEditor::LoadCurrentBounds(doc, form); }});
+      {.focusCanvas = false});
 }
 
 void ApplyChange(LabelDocument& doc, PropertyForm& form, const BarcodePanelChange& change) {
@@ -213,14 +212,12 @@ void ApplySize(LabelDocument& doc, PropertyForm& form, const BarcodeSizeChange& 
 }
 
 // Stores a changed copy of the current barcode; a refit one is fitted
-// again from its record and shows its new size. 0 when refused or nothing changed.
-int EditBarcode(LabelDocument& doc, PropertyForm& form, bool refit, const std::function<bool(LabelObject&)>& change) {
+// again from its record (the edit step's end shows its new size). 0 when
+// refused or nothing changed.
+int EditBarcode(LabelDocument& doc, bool refit, const std::function<bool(LabelObject&)>& change) {
   EditStepOptions options;
   if (refit) {
-    options.settle = [&form, &doc](int index) {
-      BarcodeEngine().Refit(Objects_At(doc, index)->body);
-      LabelEditor::LoadCurrentBounds(doc, form);
-    };
+    options.settle = [&doc](int index) { BarcodeEngine().Refit(Objects_At(doc, index)->body); };
   }
   return EditStep_Current(doc, 
       EditPath::kPage, [&](LabelObject& copy) { return copy.body.kind == kKindBarcode && change(copy); }, options);
@@ -646,8 +643,7 @@ void ConfigureForType(LabelDocument& doc, PropertyForm& form, const Text& data, 
           s.printInput.maxLength = Form_Whole(form, kLinearDataKindNames.length);
         BarcodeFit_Compute(doc, s, *body.points.At(1), *body.points.At(2), false);
         return !(copy == *current);  // the same type and data again: no edit
-      },
-      {.settle = [&form, &doc](int) { LabelEditor::LoadCurrentBounds(doc, form); }});
+      });
 }
 
 }  // namespace
@@ -713,7 +709,7 @@ void BarcodePage_OnDataEnter(LabelDocument& doc, PropertyForm& form) {
     form.SetText(kData, box);
   }
   const Text data = b.symbology == 35 ? form.GetText(kAi) + box : box;
-  EditBarcode(doc, form, true, [&](LabelObject& c) {
+  EditBarcode(doc, true, [&](LabelObject& c) {
     if (c.body.barcode().data == data) return false;
     c.body.barcode().data = data;
     return true;
@@ -814,13 +810,13 @@ void BarcodePage_OnAddCharactersClicked(LabelDocument& doc, PropertyForm& form) 
   form.SetEnabled(kAddCharsButton, on);
   if (state().updatingControls) return;
   // The flag goes in with the refit, so the change is one undo step either way.
-  EditBarcode(doc, form, true, [on](LabelObject& c) { return std::exchange(c.body.barcode().addCharacters, on) != on; });
+  EditBarcode(doc, true, [on](LabelObject& c) { return std::exchange(c.body.barcode().addCharacters, on) != on; });
 }
 
 void BarcodePage_OnSegmentationClicked(LabelDocument& doc, PropertyForm& form) {
   const bool on = form.IsChecked(kSegments);
   form.SetEnabled(kSegmentsButton, on);
-  EditBarcode(doc, form, false, [on](LabelObject& c) {
+  EditBarcode(doc, false, [on](LabelObject& c) {
     if (c.body.barcode().segmented == on) return false;
     c.body.barcode().segmented = on;
     return true;
@@ -864,7 +860,7 @@ void BarcodePage_OnBearerClicked(LabelDocument& doc, PropertyForm& form) {
   form.SetEnabled(kBearerButton, on);
   LabelObject* o = EditableBarcode(doc);
   if (!o || !Barcode_HasBearerBars(o->body.barcode().symbology)) return;
-  EditBarcode(doc, form, true, [on](LabelObject& c) {
+  EditBarcode(doc, true, [on](LabelObject& c) {
     BearerBarSettings& bar = c.body.barcode().bearerBar;
     if (bar.shown == on) return false;
     bar.shown = on;
@@ -956,7 +952,7 @@ bool AddOnWindow_Apply(LabelDocument& doc, PropertyForm& form, const AddOnChoice
     return false;
   }
   probe.body.barcode().data = box;
-  EditBarcode(doc, form, true, [&](LabelObject& c) {
+  EditBarcode(doc, true, [&](LabelObject& c) {
     if (c.body.barcode() == probe.body.barcode()) return false;
     c.body.barcode() = probe.body.barcode();
     return true;
@@ -964,10 +960,10 @@ bool AddOnWindow_Apply(LabelDocument& doc, PropertyForm& form, const AddOnChoice
   return true;
 }
 
-bool BearerWindow_Apply(LabelDocument& doc, PropertyForm& form, const BearerBarSettings& choice) {
+bool BearerWindow_Apply(LabelDocument& doc, const BearerBarSettings& choice) {
   LabelObject* o = EditableBarcode(doc);
   if (!o || !Barcode_HasBearerBars(o->body.barcode().symbology)) return true;
-  EditBarcode(doc, form, true, [&](LabelObject& c) {
+  EditBarcode(doc, true, [&](LabelObject& c) {
     BearerBarSettings& bar = c.body.barcode().bearerBar;
     if (bar.type == choice.type && bar.quietZoneWidth == choice.quietZoneWidth && bar.barWidth == choice.barWidth)
       return false;
@@ -999,7 +995,7 @@ bool AddedCharactersWindow_Apply(LabelDocument& doc, PropertyForm& form, const T
     UpdatingControls updating;
     form.SetText(kData, data);
   }
-  EditBarcode(doc, form, true, [&](LabelObject& c) {
+  EditBarcode(doc, true, [&](LabelObject& c) {
     BarcodeSettings& b = c.body.barcode();
     if (b.prefix == prefix && b.suffix == suffix && b.data == data) return false;
     b.prefix = prefix;
@@ -1010,8 +1006,8 @@ bool AddedCharactersWindow_Apply(LabelDocument& doc, PropertyForm& form, const T
   return true;
 }
 
-bool SegmentationWindow_Apply(LabelDocument& doc, PropertyForm& form, const Text& separator, const Text& rule) {
-  EditBarcode(doc, form, false, [&](LabelObject& c) {
+bool SegmentationWindow_Apply(LabelDocument& doc, const Text& separator, const Text& rule) {
+  EditBarcode(doc, false, [&](LabelObject& c) {
     BarcodeSettings& b = c.body.barcode();
     if (b.groupSeparator == separator && b.groupRule == rule) return false;
     b.groupSeparator = separator;

@@ -94,11 +94,11 @@ struct AddOnChoice {
   int style = 0;   // 0, 1, 2
 };
 bool AddOnWindow_Apply(LabelDocument& doc, PropertyForm& form, const AddOnChoice& choice);
-bool BearerWindow_Apply(LabelDocument& doc, PropertyForm& form, const BearerBarSettings& choice);
+bool BearerWindow_Apply(LabelDocument& doc, const BearerBarSettings& choice);
 // For EAN/UPC the data is fitted so that prefix + data + suffix keep the
 // symbology's digit count; a prefix and suffix longer than that are refused.
 bool AddedCharactersWindow_Apply(LabelDocument& doc, PropertyForm& form, const Text& prefix, const Text& suffix);
-bool SegmentationWindow_Apply(LabelDocument& doc, PropertyForm& form, const Text& separator, const Text& rule);
+bool SegmentationWindow_Apply(LabelDocument& doc, const Text& separator, const Text& rule);
 
 // ---- the page as the new barcode's template
 // Puts the page back to its starting state (the symbology and its options stay).

@@ -7,7 +7,6 @@
 #include "platform/text.h"
 #include "properties/content_pages.h"
 #include "properties/property_edit.h"
-#include "properties/property_panel.h"
 #include "properties/text_page.h"
 #include "render/picture.h"
 
@@ -92,7 +91,6 @@ int PicturePage_Apply(LabelDocument& doc, PropertyForm& form, const PictureChang
   // A refused change leaves the page showing the object as it is.
   if (refused)
     if (const LabelObject* o = Objects_At(doc, doc.currentObjectIndex)) PicturePage_Show(doc, form, *o);
-  if (stored) LabelEditor::LoadCurrentBounds(doc, form);
   return stored;
 }
 

@@ -185,7 +185,6 @@ int ApplyTypedSize(LabelDocument& doc, PropertyForm& form) {
       UpdatingControls updating;
       BarcodePage_Show(doc, form, live);
     }
-    LoadCurrentBounds(doc, form);
   };
   if (!refused && EditStep_InPlace(doc, index, EditPath::kTypedSize, resize, {.settle = settle})) return 1;
   UpdatingControls updating;

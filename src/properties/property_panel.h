@@ -35,7 +35,9 @@ namespace LabelEditor {
 // writes, the editor's bounds and, for a line, lineSpan. Never changes an
 // object and records nothing.
 void ShowObjectProperties(LabelDocument& doc, PropertyForm& form, int kind);
-// The current object's corners into bounds and its size into the size boxes.
+// The current object's corners into bounds and its size into the size boxes:
+// the panel's refresh, which the edit step's end asks of the host once per
+// stored edit. The pages never call it.
 void LoadCurrentBounds(LabelDocument& doc, PropertyForm& form);
 
 }  // namespace LabelEditor

@@ -6,7 +6,6 @@
 #include "data/binding/binding_lists.h"
 #include "interaction/services.h"
 #include "properties/property_edit.h"
-#include "properties/property_panel.h"
 #include "variable/date_text.h"
 
 namespace kv {
@@ -143,13 +142,11 @@ void TextPage_OnLengthLimitChanged(LabelDocument& doc, PropertyForm& form) {
 
 void TextPage_OnSpacingEnter(LabelDocument& doc, PropertyForm& form) {
   const double typed = Form_Number(form, kSpacingBox);
-  const int stored = EditText(doc, [&](TextSettings& t) {
+  EditText(doc, [&](TextSettings& t) {
     if (std::fabs(typed - t.spacing) <= 1e-7) return false;
     t.spacing = Form_Whole(form, kSpacingBox);
     return true;
   });
-  // The redraw let the box's length follow the text: the size boxes show it.
-  if (stored) LabelEditor::LoadCurrentBounds(doc, form);
 }
 
 void TextPage_OnSpacingSpin(LabelDocument& doc, PropertyForm& form, int direction) {
@@ -318,7 +315,7 @@ void TextPage_ApplyRotation(LabelDocument& doc, PropertyForm& form) {
                        : form.IsChecked("高级文字90单选框")  ? 90
                        : form.IsChecked("高级文字180单选框") ? 180
                                                             : 270;
-  const int stored = EditStep_Current(doc, EditPath::kPage, [&](LabelObject& o) {
+  EditStep_Current(doc, EditPath::kPage, [&](LabelObject& o) {
     if (o.body.kind != kKindText) return false;
     const int r = o.body.text().rotation;
     const bool upright = rotation == 90 || rotation == 270;
@@ -328,7 +325,6 @@ void TextPage_ApplyRotation(LabelDocument& doc, PropertyForm& form) {
     o.body.text().rotation = rotation;
     return true;
   });
-  if (stored) LabelEditor::LoadCurrentBounds(doc, form);
 }
 
 void NumberBox_Wrap(PropertyForm& form, const char* box, int direction, std::int32_t lo, std::int32_t hi) {

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -1604,6 +1605,70 @@ TEST_F(PropertyPanelTest, AnOpenedLabelShowsItsCurrentObjectAndNoLabelTakesNoSiz
   ASSERT_FALSE(TestDoc().labelOpen);
   for (const char* control : {"属性_总宽框", "属性_总高框", "属性_总宽框_上", "属性_总高框_下"})
     EXPECT_FALSE(W<QWidget>(control)->isEnabled()) << control;
+}
+
+// An edit through a page or the size boxes writes the size boxes once, after
+// the step has stored and drawn the object, and they show its box as it is
+// then. Each write is seen apart: the box is emptied after each one.
+TEST_F(PropertyPanelTest, EachEditWritesTheSizeBoxesOnceWithTheStoredSize) {
+  struct Case {
+    const char* what;
+    int index;
+    std::function<void()> act;
+    // A width typed before the act (in the form the box's own reformatting
+    // keeps), with the height box holding the height in a form no write
+    // gives: only the height box's writes are seen then.
+    QString typed = QString();
+  };
+  const std::vector<Case> cases = {
+      {"text spacing", kText, [&] { Type("高级字间距框", QStringLiteral("9")); }},
+      {"text rotation", kText, [&] { Click("高级文字0单选框"); }},
+      {"picture turned", kPicture, [&] { Action("图片工具条_2")->trigger(); }},
+      {"barcode text shown", kBarcode, [&] { Click("条码显示字符选择框"); }},
+      {"barcode data", kBarcode, [&] { Type("条码数字编辑框", QStringLiteral("KV-2027-LONGER")); }},
+      {"barcode type", kBarcode, [&] { ChooseItem("条码类型组合框", 2); }},
+      {"2-D module width", kBarcode2D, [&] { Type("二维条码窄单元值", QStringLiteral("0.6")); }},
+      {"2-D type", kBarcode2D, [&] { ChooseItem("二维_条码类型组合框", 1); }},
+      {"typed width", kRect, [&] { QTest::keyClick(Edit("属性_总宽框"), Qt::Key_Return); }, "30.00"},
+  };
+  QLineEdit* width = Edit("属性_总宽框");
+  QLineEdit* height = Edit("属性_总高框");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(c.index);
+    const int step = Step();
+    if (c.typed.isEmpty()) {
+      const QSignalBlocker quietWidth(width), quietHeight(height);
+      width->clear();
+      height->clear();
+    } else {
+      height->setText(QString::number(height->text().toDouble()));
+      width->setFocus();
+      width->setText(c.typed);
+    }
+    std::vector<QString> widths, heights;
+    const auto watch = [](QLineEdit* box, std::vector<QString>& written) {
+      return QObject::connect(box, &QLineEdit::textChanged, box, [box, &written](const QString& text) {
+        if (text.isEmpty()) return;
+        written.push_back(text);
+        const QSignalBlocker quiet(box);
+        box->setText(QString());
+      });
+    };
+    const QMetaObject::Connection w = c.typed.isEmpty() ? watch(width, widths) : QMetaObject::Connection();
+    const QMetaObject::Connection h = watch(height, heights);
+    c.act();
+    QObject::disconnect(w);
+    QObject::disconnect(h);
+    if (!widths.empty()) width->setText(widths.back());
+    if (!heights.empty()) height->setText(heights.back());
+    ASSERT_EQ(Step(), step + 1) << "the edit was stored";
+    EXPECT_EQ(widths.size(), c.typed.isEmpty() ? 1u : 0u);
+    EXPECT_EQ(heights.size(), 1u);
+    const LabelObjectBody& b = Object(c.index).body;
+    EXPECT_EQ(width->text().toStdString(), Mm_Text(std::fabs(b.points.At(2)->x - b.points.At(1)->x) / 100));
+    EXPECT_EQ(height->text().toStdString(), Mm_Text(std::fabs(b.points.At(2)->y - b.points.At(1)->y) / 100));
+  }
 }
 
 }  // namespace

@@ -402,7 +402,7 @@ void BearerWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
     bar.type = type->currentIndex();
     bar.quietZoneWidth = quiet->currentIndex();
     bar.barWidth = width->currentIndex();
-    return BearerWindow_Apply(doc, panel, bar);
+    return BearerWindow_Apply(doc, bar);
   });
 }
 
@@ -448,7 +448,7 @@ void SegmentationWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
   f->addRow(Ui("分段规则:"), rule);
   f->addRow(QString(), new QLabel(Ui("(逗号分割,如: 1,2,3,4)")));
   RunWindow(panel, "条码字符分段设置", body,
-            [&] { return SegmentationWindow_Apply(doc, panel, ToGbk(separator->text()), ToGbk(rule->text())); });
+            [&] { return SegmentationWindow_Apply(doc, ToGbk(separator->text()), ToGbk(rule->text())); });
 }
 
 void HelperWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
