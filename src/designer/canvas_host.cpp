@@ -80,7 +80,8 @@ bool IsEditBox(QWidget* w) {
 
 }  // namespace
 
-CanvasHost::CanvasHost(LabelDocument& doc, DesignCanvas* canvas, QWidget* window) : canvas_(canvas), window_(window), doc_(doc) {
+CanvasHost::CanvasHost(LabelDocument& doc, DesignCanvas* canvas, QWidget* window, CommandRunner run)
+    : canvas_(canvas), window_(window), run_(std::move(run)), doc_(doc) {
   Interaction_SetHost(this);
   if (!App_Hooks().setCanvasCursor)
     App_Hooks().setCanvasCursor = [this](CursorShape shape) { canvas_->setCursor(QtCursor(shape)); };
@@ -88,7 +89,7 @@ CanvasHost::CanvasHost(LabelDocument& doc, DesignCanvas* canvas, QWidget* window
     PressToolButton(button);
     DrawToolbar_OnButton(doc, button);
   };
-  menus_ = new CanvasMenus(doc, window);
+  menus_ = new CanvasMenus(doc, window, run_);
   paragraphBox_ = new ParagraphBox(doc, canvas, menus_);
   qApp->installEventFilter(this);
 }
@@ -109,10 +110,9 @@ void CanvasHost::BuildDrawingToolbar(QToolBar* bar) {
     a->setChecked(b == 0);
     group->addAction(a);
     if (b == 9) a->setVisible(false);  // the table tool is not offered
-    connect(a, &QAction::triggered, this, [this, b] {
+    Command_Connect(a, this, run_, [this, b] {
       DrawToolbar_OnButton(doc_, b);
       if (!doc_.labelOpen || !CanvasEnabled()) PressToolButton(0);
-      Focus_GiveUnlessMoving(canvas_);
     });
     toolButtons_[std::size_t(b)] = a;
   }
@@ -145,10 +145,7 @@ void CanvasHost::BuildAlignToolbar(QToolBar* bar, QToolBar* boxes) {
     QAction* a = bar->addAction(Ui(c.text));
     a->setObjectName(QString::fromUtf8(c.name));
     const int index = c.index;
-    connect(a, &QAction::triggered, this, [this, index] {
-      AlignToolbar_Dispatch(doc_, index);
-      Focus_GiveUnlessMoving(canvas_);
-    });
+    Command_Connect(a, this, run_, [this, index] { AlignToolbar_Dispatch(doc_, index); });
   }
   QToolBar* boxBar = boxes ? boxes : bar;
   auto box = [&](const char* name, const char* label) {
@@ -183,14 +180,14 @@ void CanvasHost::BuildSelectByKindMenu(QMenu* menu) {
     QAction* a = menu->addAction(Ui(text));
     a->setObjectName(QStringLiteral("分类选择_%1").arg(kind));
     const int k = kind;
-    connect(a, &QAction::triggered, this, [this, k] { SelectByKindMenu_On(doc_, k); });
+    Command_Connect(a, this, run_, [this, k] { SelectByKindMenu_On(doc_, k); });
   }
   menu->addSeparator();
   for (const auto& [text, kind] : {std::pair{"所有隐藏图形", 1001}, std::pair{"所有锁定图形", 1002}}) {
     QAction* a = menu->addAction(Ui(text));
     a->setObjectName(QStringLiteral("分类选择_%1").arg(kind));
     const int k = kind;
-    connect(a, &QAction::triggered, this, [this, k] { SelectByKindMenu_On(doc_, k); });
+    Command_Connect(a, this, run_, [this, k] { SelectByKindMenu_On(doc_, k); });
   }
 }
 

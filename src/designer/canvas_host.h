@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+#include "designer/command_runner.h"
 #include "interaction/services.h"
 #include "model/label_document.h"
 
@@ -28,7 +29,8 @@ class PropertyPanel;
 
 class CanvasHost : public QObject, public InteractionHost {
  public:
-  CanvasHost(LabelDocument& doc, DesignCanvas* canvas, QWidget* window);
+  // run: how the window runs the commands of the toolbars and menus built here.
+  CanvasHost(LabelDocument& doc, DesignCanvas* canvas, QWidget* window, CommandRunner run);
   ~CanvasHost() override;
 
   // The fifteen tool buttons (画图工具条组件), one down at a time.
@@ -88,6 +90,7 @@ class CanvasHost : public QObject, public InteractionHost {
  private:
   DesignCanvas* canvas_;
   QWidget* window_;
+  CommandRunner run_;
   std::array<QAction*, 15> toolButtons_{};
   QLineEdit* xBox_ = nullptr;
   QLineEdit* yBox_ = nullptr;

@@ -61,7 +61,8 @@ std::string ObjectEditor_WindowTitle(const LabelObject& o) {
   }
 }
 
-CanvasMenus::CanvasMenus(LabelDocument& doc, QWidget* window) : QObject(window), window_(window), doc_(doc) {
+CanvasMenus::CanvasMenus(LabelDocument& doc, QWidget* window, CommandRunner run)
+    : QObject(window), window_(window), run_(std::move(run)), doc_(doc) {
   auto make = [&](const char* name) {
     auto* m = new QMenu(window);
     m->setObjectName(QString::fromUtf8(name));
@@ -70,7 +71,7 @@ CanvasMenus::CanvasMenus(LabelDocument& doc, QWidget* window) : QObject(window),
   auto entry = [&](QMenu* m, const char* text, void (CanvasMenuCommands::*command)()) {
     QAction* a = m->addAction(Ui(text));
     a->setObjectName(QString::fromUtf8(text));
-    connect(a, &QAction::triggered, this, [command] { (CanvasMenus_Commands().*command)(); });
+    Command_Connect(a, this, run_, [command] { (CanvasMenus_Commands().*command)(); });
     return a;
   };
   auto editing = [&](QMenu* m) {
@@ -89,8 +90,8 @@ CanvasMenus::CanvasMenus(LabelDocument& doc, QWidget* window) : QObject(window),
       a->setCheckable(true);
       a->setChecked(kTextMenuMarksAtStart[std::size_t(e)]);
       // The entry's command sets the marks itself: undo the menu's own toggle.
-      connect(a, &QAction::triggered, this, [this, a, e](bool checked) {
-        a->setChecked(!checked);
+      Command_Connect(a, this, run_, [this, a, e] {
+        a->setChecked(!a->isChecked());
         if (e <= kTextUnderline) TextMenu_OnStyle(doc_, e);
         else TextMenu_OnAlign(doc_, e - kTextAlignLeft);
       });

@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "designer/command_runner.h"
 #include "model/label_object.h"
 #include "platform/hook_tables.h"
 #include "model/label_document.h"
@@ -61,7 +62,8 @@ std::string ObjectEditor_WindowTitle(const LabelObject& object);
 // The menus, owned by the main window; hidden until popped up.
 class CanvasMenus : public QObject {
  public:
-  explicit CanvasMenus(LabelDocument& doc, QWidget* window);
+  // run: how the window runs the entries' commands.
+  CanvasMenus(LabelDocument& doc, QWidget* window, CommandRunner run);
 
   // Pops up a menu at a global position: "object", "selection", "paragraph",
   // "locked", "hidden" or "paste"; and 文字1 of the text box ("box").
@@ -73,6 +75,7 @@ class CanvasMenus : public QObject {
 
  private:
   QWidget* window_;
+  CommandRunner run_;
   QMenu* paste_ = nullptr;       // 粘贴右键
   QMenu* object_ = nullptr;      // 复制
   QMenu* paragraph_ = nullptr;   // 文字2

@@ -374,7 +374,7 @@ void MainWindow::BuildControls() {
   panelButton->setObjectName(QStringLiteral("属性栏显隐按钮"));
   panelButton->setArrowType(Qt::RightArrow);
   panelButton->resize(7, 100);
-  connect(panelButton, &QToolButton::clicked, this, [this] { View_TogglePropertyPanel(); });
+  connect(panelButton, &QToolButton::clicked, this, [this] { RunCommand([this] { View_TogglePropertyPanel(); }); });
   panelButton_ = panelButton;
 
   hRuler_ = new RulerWidget(document_, Qt::Horizontal, client_);
@@ -386,7 +386,7 @@ void MainWindow::BuildControls() {
   canvas_ = new DesignCanvas(document_, client_);
   hRuler_->SetCanvas(canvas_);
   vRuler_->SetCanvas(canvas_);
-  canvasHost_ = std::make_unique<CanvasHost>(document_, canvas_, this);
+  canvasHost_ = std::make_unique<CanvasHost>(document_, canvas_, this, [this](const std::function<void()>& c) { RunCommand(c); });
   // The arrow keys move through the template tree and the thumbnails
   // instead of nudging the selection.
   canvasHost_->arrowsToControl = [this, templates, pictures] {
@@ -406,7 +406,7 @@ void MainWindow::BuildControls() {
   auto* zoomBox = new QAction(Ui("区域放大"), standardBar_);
   standardBar_->insertAction(zoomBoxSeparator_, zoomBox);
   zoomBox->setObjectName(QStringLiteral("工具条_区域放大"));
-  connect(zoomBox, &QAction::triggered, this, [this] { canvasHost_->StartZoomBox(); });
+  connect(zoomBox, &QAction::triggered, this, [this] { RunCommand([this] { canvasHost_->StartZoomBox(); }); });
   alignBar2_->addSeparator();
   static const std::pair<const char*, int> layerButtons[] = {
       {"上移", kLayerUp},         {"下移", kLayerDown},           {"移到最上", kLayerToTop},
@@ -419,9 +419,10 @@ void MainWindow::BuildControls() {
     a->setObjectName(QStringLiteral("工具条_") + QString::fromUtf8(text));
     const int c = command;
     connect(a, &QAction::triggered, this, [this, c] {
-      LayerToolbar_On(document_, c);
-      Focus_GiveUnlessMoving(canvas_);
-      canvas_->update();
+      RunCommand([this, c] {
+        LayerToolbar_On(document_, c);
+        canvas_->update();
+      });
     });
   }
   hBar_ = new QScrollBar(Qt::Horizontal, client_);
@@ -534,8 +535,10 @@ void MainWindow::BuildMenus() {
     a->setChecked(true);
     // The command reads the mark as it was before the click.
     connect(a, &QAction::triggered, this, [this, a, command] {
-      a->setChecked(!a->isChecked());
-      (this->*command)();
+      RunCommand([this, a, command] {
+        a->setChecked(!a->isChecked());
+        (this->*command)();
+      });
     });
     return a;
   };

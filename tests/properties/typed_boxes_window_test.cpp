@@ -450,5 +450,68 @@ TEST_F(TypedBoxesTest, PositionAndObjectBoxesFollowTheCurrentObject) {
   EXPECT_EQ(y->text(), QStringLiteral("0.00 mm"));
 }
 
+// Every command of the window's controls first applies what the focused box
+// holds: a width typed and not yet entered is the rectangle's before the
+// command runs (so a lock cannot refuse it, and undo takes back the
+// command alone), whichever toolbar button, menu entry or context menu
+// entry starts it.
+TEST_F(TypedBoxesTest, EveryCommandAppliesTheTypedValueFirst) {
+  test::ScriptedUi ui;
+  const std::string caption = TestDoc().labelObjects.At(kRect)->caption;
+  const auto rect = [&]() -> const LabelObject* {
+    for (int i = 1; i <= TestDoc().labelObjects.Count(); ++i)
+      if (TestDoc().labelObjects.At(i)->caption == caption) return TestDoc().labelObjects.At(i);
+    return nullptr;
+  };
+  const auto width = [&] { return rect()->body.points.At(2)->x - rect()->body.points.At(1)->x; };
+  const auto menuEntry = [&](const char* menu, const char* entry) {
+    return [this, menu, entry] { Find<QMenu>(menu)->findChild<QAction*>(QString::fromUtf8(entry))->trigger(); };
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> command;
+    bool recorded;  // the command is an undo step of its own
+    std::function<bool()> done;
+  };
+  const std::vector<Case> cases = {
+      {"layer up", [&] { ClickToolbar("工具条_上移"); }, true, [&] { return TestDoc().currentObjectIndex == kRect + 1; }},
+      {"layer down", [&] { ClickToolbar("工具条_下移"); }, true, [&] { return TestDoc().currentObjectIndex == kRect - 1; }},
+      {"to the top", [&] { ClickToolbar("工具条_移到最上"); }, true, [&] { return TestDoc().currentObjectIndex == kQr; }},
+      {"to the bottom", [&] { ClickToolbar("工具条_移到最下"); }, true, [&] { return TestDoc().currentObjectIndex == 1; }},
+      {"lock", [&] { ClickToolbar("工具条_锁定"); }, true, [&] { return rect()->locked; }},
+      {"hide", [&] { ClickToolbar("工具条_隐藏"); }, true, [&] { return rect()->hidden; }},
+      {"not printed", [&] { ClickToolbar("工具条_不打印"); }, true, [&] { return rect()->noPrint; }},
+      {"shown", [&] { ClickToolbar("工具条_可见"); }, false, [&] { return !rect()->hidden; }},
+      {"printable", [&] { ClickToolbar("工具条_可打印"); }, false, [&] { return !rect()->noPrint; }},
+      {"unlocked", [&] { ClickToolbar("工具条_解除锁定"); }, false, [&] { return !rect()->locked; }},
+      {"centred on the page", [&] { ClickToolbar("工具条_页面水平居中"); }, true, [&] { return true; }},
+      {"drawing tool", [&] { ClickToolbar("画图工具条_3"); }, false, [&] { return Action("画图工具条_3")->isChecked(); }},
+      {"zoom box", [&] { ClickToolbar("工具条_区域放大"); }, false, [&] { return state().canvas.zoomBoxMode; }},
+      {"view menu toggle", [&] { Action("画图工具条")->trigger(); }, false,
+       [&] { return !Find<QWidget>("画图工具条组件")->isVisible(); }},
+      {"select by kind", [&] { Action("分类选择_3")->trigger(); }, false, [&] { return true; }},
+      {"context menu", menuEntry("复制", "复制(&C)"), false, [&] { return true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (TestDoc().labelModified) ui.AnswerMessage(kIdNo);  // the last row's changes are not saved
+    Action("关闭(&C)")->trigger();
+    ASSERT_EQ(Document_OpenDropped(TestDoc(), path_), 1);
+    canvas_->setFocus();
+    Select(kRect);
+    ASSERT_FLOAT_EQ(width(), 1500);
+    TypeInto(Find<QLineEdit>("属性_总宽框"), QStringLiteral("31"));
+    c.command();
+    EXPECT_TRUE(c.done());
+    EXPECT_FLOAT_EQ(width(), 3100);
+    if (c.recorded) {
+      ClickToolbar("工具条_撤消");  // the command's step alone
+      EXPECT_FLOAT_EQ(width(), 3100);
+    }
+    if (!Find<QWidget>("画图工具条组件")->isVisible()) Action("画图工具条")->trigger();
+    ClickToolbar("画图工具条_0");
+  }
+}
+
 }  // namespace typed_boxes
 }  // namespace kv
