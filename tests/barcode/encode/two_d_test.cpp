@@ -3,6 +3,7 @@
 #include <random>
 
 #include "barcode/encode/maxicode/maxicode.h"
+#include "barcode/encode/module_rows.h"
 #include "barcode/encode/micropdf417/micropdf417.h"
 #include "barcode/encode/pdf417/pdf417.h"
 #include "barcode/encode/two_d.h"

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "barcode/encode/module_rows.h"
 #include "barcode/encode/two_d.h"
 
 namespace kv::test {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "barcode/encode/two_d.h"
+#include "barcode/encode/module_rows.h"
 
 namespace kv {
 

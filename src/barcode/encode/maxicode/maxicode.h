@@ -6,9 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "barcode/encode/two_d.h"
-
 namespace kv {
+
+// The MaxiCode message in its field order: postal code, country, service
+// class, mode, extra text (postal override or primary message), secondary
+// message (with backslash escapes) and special message.
+struct MaxiCodeFields {
+  std::string postalCode;
+  std::string country;
+  std::string serviceClass;
+  std::string mode;
+  std::string extra;
+  std::string secondary;
+  std::string special;
+};
 
 // The secondary text after the backslash escapes: character codes, with a
 // numeric-shift block held as 256 + each 6-bit value after the 31.

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "barcode/encode/two_d.h"
+#include "barcode/encode/module_rows.h"
 
 namespace kv {
 
