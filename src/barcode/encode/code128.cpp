@@ -200,4 +200,53 @@ std::string Barcode_EncodeCode128Auto(EncodeState& s) {
   return Code128_Finish(s);
 }
 
+// GS1-128: Code 128 with the set codes 30..32, FNC1 after the start and
+// between variable-length groups.
+void Gs1_128_EncodeAutoRun(EncodeState& s, const std::string& text) { Code128_WalkAuto(s, text, kGs1_128Base); }
+
+std::string Barcode_EncodeGs1_128Auto(EncodeState& s) {
+  s.pattern.clear();
+  s.code128Values.clear();
+  Code128_EmitAutoStart(s, s.text, kGs1_128Base);  // chosen before the check digit is added
+  Code128_EmitValue(s, kCode128Fnc1);
+  if (s.addCheck) s.text = Gs1_WithDataCheckDigit(s.text);
+  Gs1_128_EncodeAutoRun(s, s.text);
+  return Code128_Finish(s);
+}
+
+std::string Barcode_EncodeGs1_128Multi(EncodeState& s) {
+  s.pattern.clear();
+  s.code128Values.clear();
+  std::string rest = s.text;
+  const std::string data = Gs1_FormatText(rest, true, s.gs1);
+  std::vector<std::string> segments;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t gs = data.find(kGs1GroupSeparator, start);
+    segments.push_back(data.substr(start, gs == std::string::npos ? std::string::npos : gs - start));
+    if (gs == std::string::npos) break;
+    start = gs + 1;
+  }
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    std::string& segment = segments[k];
+    if (k == 0) {
+      Code128_EmitAutoStart(s, segment, kGs1_128Base);
+      Code128_EmitValue(s, kCode128Fnc1);
+      if (s.addCheck) segment = Barcode_AppendGs1CheckDigit(segment);
+    } else {
+      const int active = s.code;
+      if (Code128_StartsWithDigitPair(segment)) {
+        if (active != kGs1_128Base + 2) Code128_SwitchTo(s, kGs1_128Base + 2);
+      } else if (Code128_NeedsSetA(segment, s.autoA)) {
+        if (active != kGs1_128Base) Code128_SwitchTo(s, kGs1_128Base);
+      } else if (active != kGs1_128Base + 1) {
+        Code128_SwitchTo(s, kGs1_128Base + 1);
+      }
+      Code128_EmitValue(s, kCode128Fnc1);
+    }
+    Gs1_128_EncodeAutoRun(s, segment);
+  }
+  return Code128_Finish(s);
+}
+
 }  // namespace kv

@@ -27,4 +27,7 @@ void Code128_SwitchTo(EncodeState& s, int setCode);
 // Appends the modulo-103 check and the stop; returns the finished pattern.
 std::string Code128_Finish(EncodeState& s);
 
+// Automatic set walk with the GS1-128 set codes 30..32.
+void Gs1_128_EncodeAutoRun(EncodeState& s, const std::string& text);
+
 }  // namespace kv

@@ -5,8 +5,6 @@
 
 namespace kv {
 
-struct EncodeState;
-
 // Group separator marking an FNC1 inside multi-AI data.
 inline constexpr char kGs1GroupSeparator = 29;
 
@@ -39,8 +37,5 @@ std::string Gs1_FormatText(std::string& text, bool encodeForm, const Gs1Text& gs
 
 // Human-readable text of a single-AI GS1 text: "(AI)data" groups found through the AI table.
 std::string Gs1_HumanText(const std::string& text, bool hideBrackets);
-
-// Automatic set walk with the GS1-128 set codes 30..32.
-void Gs1_128_EncodeAutoRun(EncodeState& s, const std::string& text);
 
 }  // namespace kv
