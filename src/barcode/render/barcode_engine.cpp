@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "barcode/encode/linear_encode.h"
-#include "barcode/render/printer_barcode.h"
 #include "platform/gdi/canvas.h"
 #include "platform/saturate.h"
 
@@ -24,6 +23,12 @@ std::string EncodeOrEmpty(const std::string& text, int code, bool check, bool au
 
 PrintResolution PrintResolution_Of(const PrintSettings& settings, int printerDpi) {
   return {settings.pixelDriver, printerDpi, settings.designResolution};
+}
+
+double DotPitch_Mil(int dpi) {
+  const double dotsPerMm = std::round(dpi / 25.4);
+  if (dotsPerMm <= 0) return 0;
+  return std::round(1.0 / dotsPerMm / 0.0254 * 100) / 100;
 }
 
 float PrintRes_DotPitch(const PrintResolution& resolution) { return float(DotPitch_Mil(resolution.DesignDpi())); }

@@ -48,6 +48,10 @@ struct PrintResolution {
   int DesignDpi() const { return designDpi > 0 ? designDpi : printerDpi; }
 };
 PrintResolution PrintResolution_Of(const PrintSettings& settings, int printerDpi);
+// The width of one dot of a resolution in mil, rounded to two decimals:
+// round(1 / round(dpi / 25.4) / 0.0254, 2); 0 when the resolution gives no
+// dots. The one rule for every module snapped to whole dots.
+double DotPitch_Mil(int dpi);
 
 // The narrow module snapped to whole printer dots under the pixel driver
 // (unchanged under the standard driver), never less than one dot.

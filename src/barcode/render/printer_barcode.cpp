@@ -12,12 +12,6 @@ std::int32_t Length_ToPrinterUnits(double hundredthMm, bool pixelDriver, int pri
   return Round32(hundredthMm / 100 * printerDpi / 25.4);
 }
 
-double DotPitch_Mil(int dpi) {
-  const double dotsPerMm = std::round(dpi / 25.4);
-  if (dotsPerMm <= 0) return 0;
-  return std::round(1.0 / dotsPerMm / 0.0254 * 100) / 100;
-}
-
 std::int32_t PrintUnits_SnapToDots(float mil, int designDpi) {
   const double pitch = DotPitch_Mil(designDpi);
   if (pitch <= 0) return 0;

@@ -21,10 +21,6 @@ class PrinterDevice;
 // the standard driver, round(v / 100 x dpi / 25.4) dots under the pixel
 // driver, dpi being the printer's resolution.
 std::int32_t Length_ToPrinterUnits(double hundredthMm, bool pixelDriver, int printerDpi);
-// The width of one dot of a resolution in mil, rounded to two decimals:
-// round(1 / round(dpi / 25.4) / 0.0254, 2); 0 when the resolution gives no
-// dots. The one rule for every module snapped to whole dots.
-double DotPitch_Mil(int dpi);
 // A narrow module in mil as whole printer dots under the design resolution:
 // round(mil / dot pitch); 0 when the resolution gives no dots.
 std::int32_t PrintUnits_SnapToDots(float mil, int designDpi);
