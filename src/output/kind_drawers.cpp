@@ -25,7 +25,7 @@
 #include "model/gbk_chars.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "output/label_engine.h"
+#include "output/draw_style.h"
 #include "output/print_units.h"
 #include "platform/gdi/canvas.h"
 #include "platform/hash_mix.h"

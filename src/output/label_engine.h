@@ -10,6 +10,7 @@
 
 #include "headers/header_merge.h"
 #include "model/global_state.h"
+#include "output/draw_style.h"
 #include "output/label_context.h"
 #include "output/output_target.h"
 #include "output/print_units.h"
@@ -46,14 +47,6 @@ int PrintObject(const LabelContext& header, int index, float x, float y);
 // stopped at another object that did not draw.
 int DrawHeaderLabelOnCanvas(const LabelContext& header, float x, float y);
 int PrintHeaderLabel(const LabelContext& header, float x, float y);
-
-// Style setters: every item not given takes its default; a given pen width
-// is in design pixels (converted to hundredths of a millimetre, and on the
-// printer to its units).
-void SetPrinterDrawStyle(OutputTarget& printer, const PrintUnits& units, const CanvasStyle& style = {});
-void SetCanvasDrawStyle(OutputTarget& canvas, const CanvasStyle& style = {});
-// The style either setter writes: printer units when printer is given.
-OutputStyle ResolveDrawStyle(const CanvasStyle& style, const PrintUnits* printer);
 
 // Clips the printer to the whole paper (half a design pixel beyond it).
 void ClipPrinterToPage(OutputTarget& printer);

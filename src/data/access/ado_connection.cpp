@@ -1,6 +1,5 @@
 #include "data/access/ado_connection.h"
 
-#include "data/access/ado_recordset.h"
 
 namespace kv {
 

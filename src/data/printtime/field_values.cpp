@@ -3,7 +3,6 @@
 #include "data/access/text_table.h"
 #include "data/binding/binding_lists.h"
 #include "data/printtime/connection_table.h"
-#include "data/printtime/launch_checks.h"
 #include "data/printtime/print_lookups.h"
 #include "data/printtime/quantity_sum.h"
 #include "data/printtime/record_count.h"
@@ -143,18 +142,6 @@ PrintValue PrintData_ReadField(const JobLabel& job, int objectIndex, int record,
   if (mode == 1) return ReadBound(job, job.copiesField, record);
   if (objectIndex < 1 || std::size_t(objectIndex) > job.fields.size()) return ReadBound(job, FieldBinding{}, record);
   return ReadBound(job, job.fields[std::size_t(objectIndex) - 1], record);
-}
-
-PrintJobData PrintTime_JobData(LabelDocument& doc) {
-  PrintJobData data;
-  data.readField = [](const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies) {
-    return PrintData_ReadField(job, objectIndex, record, copies ? 1 : 0);
-  };
-  data.bindFields = [](JobLabel& job) { PrintData_BindFields(job); };
-  data.closeAll = [] { PrintData_CloseAll(); };
-  data.sumCopiesField = [&doc] { return PrintData_SumField(doc); };
-  data.countRecords = [&doc] { return Print_CountJobRecords(doc); };
-  return data;
 }
 
 }  // namespace kv

@@ -31,9 +31,5 @@ FieldBinding PrintData_BindField(const JobLabel& job, int objectIndex, int mode)
 // the job's connection table is built.
 void PrintData_BindFields(JobLabel& job);
 
-// The print-time data layer as a job's data reader: the field reader
-// (PrintData_ReadField), the binding of a job's fields, the closing of its
-// connections, and the record count and copies sum of the open label.
-PrintJobData PrintTime_JobData(LabelDocument& doc);
 
 }  // namespace kv

@@ -163,4 +163,16 @@ void PrintLaunch_Install(LabelDocument& doc) {
   PrintLaunch_Windows().mergePageHeader = [&doc] { PageHeader_LoadFromFile(doc); };
 }
 
+PrintJobData PrintTime_JobData(LabelDocument& doc) {
+  PrintJobData data;
+  data.readField = [](const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies) {
+    return PrintData_ReadField(job, objectIndex, record, copies ? 1 : 0);
+  };
+  data.bindFields = [](JobLabel& job) { PrintData_BindFields(job); };
+  data.closeAll = [] { PrintData_CloseAll(); };
+  data.sumCopiesField = [&doc] { return PrintData_SumField(doc); };
+  data.countRecords = [&doc] { return Print_CountJobRecords(doc); };
+  return data;
+}
+
 }  // namespace kv

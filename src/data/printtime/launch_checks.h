@@ -47,4 +47,9 @@ PrintJobOutcome Print_Launch(PrintRun& run, LabelDocument& doc, const PrintJob& 
 // the data layer's reader.
 void PrintLaunch_Install(LabelDocument& doc);
 
+// The print-time data layer as a job's data reader: the field reader
+// (PrintData_ReadField), the binding of a job's fields, the closing of its
+// connections, and the record count and copies sum of the open label.
+PrintJobData PrintTime_JobData(LabelDocument& doc);
+
 }  // namespace kv
