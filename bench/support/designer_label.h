@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench_document.h"
+#include "interaction/redraw_services.h"
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
 #include "model/global_state.h"

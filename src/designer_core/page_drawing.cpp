@@ -3,6 +3,7 @@
 #include "designer_core/page_drawing.h"
 
 #include "designer_core/page_view.h"
+#include "interaction/redraw_services.h"
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
 #include "model/global_state.h"

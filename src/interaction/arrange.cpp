@@ -292,17 +292,6 @@ int NudgeSelection(LabelDocument& doc, int key, int keyState) {
   return 1;
 }
 
-namespace {
-
-// Hundredths of a millimetre as the boxes show them.
-std::string Mm(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f mm", v / 100.0);
-  return std::string(buf);
-}
-
-}  // namespace
-
 int ApplyTypedPosition(LabelDocument& doc, std::string& x, std::string& y) {
   double mx = 0, my = 0;
   // A text that holds no number moves nothing.
@@ -316,12 +305,12 @@ int ApplyTypedPosition(LabelDocument& doc, std::string& x, std::string& y) {
     return EditStep_Command(doc, [&] {
       if (g->orientation == 1) {
         g->position = float(tx);
-        x = Mm(tx);
-        y = Mm(0);
+        x = PositionBox_Text(tx);
+        y = PositionBox_Text(0);
       } else {
         g->position = float(ty);
-        x = Mm(0);
-        y = Mm(ty);
+        x = PositionBox_Text(0);
+        y = PositionBox_Text(ty);
       }
       Interaction_RedrawCanvas(doc);
       return true;
@@ -330,8 +319,8 @@ int ApplyTypedPosition(LabelDocument& doc, std::string& x, std::string& y) {
   if (!doc.labelOpen) return 0;
   const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || !PropertyEdit_Allowed(*o, EditPath::kTypedPosition)) return 0;
-  x = Mm(tx);
-  y = Mm(ty);
+  x = PositionBox_Text(tx);
+  y = PositionBox_Text(ty);
   return EditStep_Command(doc, [&] {
     const LabelPoint a = P1(*o), b = P2(*o);
     // The object alone moves: the canvas repaints what it covered and covers.
@@ -341,23 +330,6 @@ int ApplyTypedPosition(LabelDocument& doc, std::string& x, std::string& y) {
     Interaction_Host().CanvasChanged();
     return true;
   });
-}
-
-void ShowPosition(LabelDocument& doc) {
-  if (doc.grabbedGuide > doc.guideLines.Count()) return;
-  auto mm = [](double v) { return Mm(v); };
-  InteractionHost& host = Interaction_Host();
-  if (const GuideLine* g = doc.guideLines.At(doc.grabbedGuide)) {
-    if (g->orientation == 1) host.ShowPosition(mm(g->position), true, "0.00 mm", false);
-    else host.ShowPosition("0.00 mm", false, mm(g->position), true);
-    return;
-  }
-  if (const LabelObject* o = Objects_At(doc, doc.currentObjectIndex)) {
-    host.ShowPosition(mm(P1(*o).x), true, mm(P1(*o).y), true);
-    return;
-  }
-  const std::array<std::string, 2> texts = host.PositionTexts();
-  host.ShowPosition(texts[0], true, texts[1], true);
 }
 
 }  // namespace LabelEditor
@@ -420,7 +392,7 @@ std::string NudgeBox_OnEnter(const std::string& text) {
   std::snprintf(buf, sizeof buf, "%g", double(s.nudgeStep));
   Ini_WriteString(Paths_SettingsFile(), "Move_mm", "Default", buf);
   Interaction_Host().FocusCanvas();
-  return LabelEditor::Mm(s.nudgeStep);
+  return PositionBox_Text(s.nudgeStep);
 }
 
 int AlignToolbar_Dispatch(LabelDocument& doc, int index) {

@@ -3,6 +3,7 @@
 // shows the position), 0 when it refused, silently.
 #pragma once
 
+#include "interaction/position_boxes.h"
 #include "model/label_document.h"
 
 #include <string>
@@ -52,10 +53,6 @@ int SameSize(LabelDocument& doc);
 // by the nudge step (five steps with keyState 2). 1 when the label changed;
 // a step below one unit changes nothing and gives 0.
 int NudgeSelection(LabelDocument& doc, int key, int keyState);
-
-// The position of the grabbed guide line or the current object in the
-// position boxes (millimetres, two decimals).
-void ShowPosition(LabelDocument& doc);
 
 // Moves the grabbed guide line (guide lines present, no current object, at
 // most one selected) or else the current object's first point to the typed

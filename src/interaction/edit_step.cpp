@@ -1,6 +1,6 @@
 #include "interaction/edit_step.h"
 
-#include "interaction/arrange.h"
+#include "interaction/position_boxes.h"
 #include "model/global_state.h"
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"

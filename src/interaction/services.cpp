@@ -3,7 +3,6 @@
 #include "data/binding/data_source_store.h"
 #include "interaction/coordinates.h"
 #include "interaction/point_lists.h"
-#include "interaction/selection.h"
 #include "model/translation.h"
 #include "platform/text.h"
 #include "render/picture.h"
@@ -199,13 +198,5 @@ int DefaultsPanel::BuildFromPanel(LabelDocument& doc, int kind) {
   }
   return 1;
 }
-
-void InteractionRedrawServices::DrawSelectionMarks(int index) { LabelEditor::DrawSelectionMarks(doc_, index); }
-void InteractionRedrawServices::DrawSelectionMarksOf(const std::vector<int>& indices,
-                                                     const std::vector<ObjectMarkFacts>& facts) {
-  LabelEditor::DrawSelectionMarksOf(doc_, indices, facts);
-}
-
-bool InteractionRedrawServices::ParagraphEditorVisible() { return Interaction_Host().ParagraphEditorVisible(); }
 
 }  // namespace kv

@@ -109,17 +109,4 @@ class DefaultsPanel : public NewObjectPanel {
   int BuildFromPanel(LabelDocument& doc, int kind) override;
 };
 
-// What the redraw asks of the interaction: the selection marks, the in-place
-// editor's visibility. The page view derives from it.
-class InteractionRedrawServices : public RedrawServices {
- public:
-  explicit InteractionRedrawServices(LabelDocument& doc) : doc_(doc) {}
-  void DrawSelectionMarks(int index) override;
-  void DrawSelectionMarksOf(const std::vector<int>& indices, const std::vector<ObjectMarkFacts>& facts) override;
-  bool ParagraphEditorVisible() override;
-
- protected:
-  LabelDocument& doc_;
-};
-
 }  // namespace kv

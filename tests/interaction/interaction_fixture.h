@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "interaction/redraw_services.h"
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
 #include "model/app_services.h"

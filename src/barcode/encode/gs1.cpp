@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "barcode/encode/char_codes.h"
 #include "barcode/encode/symbology_tables.h"
 
 namespace kv {

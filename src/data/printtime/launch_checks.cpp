@@ -5,6 +5,7 @@
 #include "data/binding/binding_lists.h"
 #include "data/printtime/connection_table.h"
 #include "data/printtime/field_values.h"
+#include "data/printtime/quantity_sum.h"
 #include "data/printtime/print_lookups.h"
 #include "data/printtime/record_count.h"
 #include "data/printtime/record_source.h"
