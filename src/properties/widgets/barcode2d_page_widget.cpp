@@ -22,7 +22,7 @@
 #include "properties/widgets/barcode_page_widget.h"
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/page_builder.h"
-#include "properties/widgets/property_panel_widget.h"
+#include "properties/widgets/panel_form.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -56,12 +56,12 @@ namespace {
 // and its combos and check boxes reporting to the page's option handler.
 class Rows : public PageBuilder {
  public:
-  Rows(LabelDocument& doc, PropertyPanel& panel, QWidget* holder) : PageBuilder(&panel, Grid(holder)), panel_(panel), doc_(doc) {}
+  Rows(LabelDocument& doc, PanelForm& panel, QWidget* holder) : PageBuilder(&panel, Grid(holder)), panel_(panel), doc_(doc) {}
   QComboBox* Combo(const char* name, const char* label) {
     auto* c = Named(new QComboBox, name);
     c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     Row(label, c);
-    PropertyPanel* panel = &panel_;  // the builder is gone when an item is chosen
+    PanelForm* panel = &panel_;  // the builder is gone when an item is chosen
     LabelDocument* doc = &doc_;
     QObject::connect(c, &QComboBox::activated, c, [doc, panel, name] { Barcode2DPage_OnOption(*doc, *panel, name); });
     return c;
@@ -69,7 +69,7 @@ class Rows : public PageBuilder {
   QCheckBox* Check(const char* name, const char* text) {
     auto* c = Named(new QCheckBox(Ui(text)), name);
     Row(nullptr, c);
-    PropertyPanel* panel = &panel_;  // the builder is gone when the box is clicked
+    PanelForm* panel = &panel_;  // the builder is gone when the box is clicked
     LabelDocument* doc = &doc_;
     QObject::connect(c, &QCheckBox::clicked, c, [doc, panel, name] { Barcode2DPage_OnOption(*doc, *panel, name); });
     return c;
@@ -83,7 +83,7 @@ class Rows : public PageBuilder {
     grid->setColumnStretch(1, 1);
     return grid;
   }
-  PropertyPanel& panel_;
+  PanelForm& panel_;
   LabelDocument& doc_;
 };
 
@@ -103,7 +103,7 @@ std::size_t CaretBytes(const QPlainTextEdit* box) {
 
 }  // namespace
 
-QWidget* Barcode2DPage_Build(LabelDocument& doc, PropertyPanel& panel) {
+QWidget* Barcode2DPage_Build(LabelDocument& doc, PanelForm& panel) {
   auto* page = new QWidget;
   Rows b(doc, panel, page);
   QComboBox* type = b.Named(new QComboBox, kType);

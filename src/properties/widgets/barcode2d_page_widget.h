@@ -13,12 +13,12 @@ class QWidget;
 
 namespace kv {
 
-class PropertyPanel;
+class PanelForm;
 
 // The data box: Enter applies, and so does leaving the box (Tab, a click on
 // the canvas or another control) but not a context menu over it; Shift+Enter
 // or Ctrl+Enter starts a new line. Its text is read and written as GBK with
-// CR LF line ends (PropertyPanel).
+// CR LF line ends (the panel).
 class DataTextBox : public QPlainTextEdit {
  public:
   using QPlainTextEdit::QPlainTextEdit;
@@ -30,10 +30,10 @@ class DataTextBox : public QPlainTextEdit {
 };
 
 // Builds the page's controls, registered in the panel by name.
-QWidget* Barcode2DPage_Build(LabelDocument& doc, PropertyPanel& panel);
+QWidget* Barcode2DPage_Build(LabelDocument& doc, PanelForm& panel);
 
 // Opens the MaxiCode message window on the current object (modal, over
 // the panel's window); nothing without a current two-dimensional barcode.
-void MaxiCodeWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel);
+void MaxiCodeWindow_Open(LabelDocument& doc, QWidget* owner, PanelForm* panel);
 
 }  // namespace kv

@@ -37,7 +37,7 @@
 #include "properties/content_pages.h"
 #include "properties/widgets/colour_picker.h"
 #include "properties/widgets/page_builder.h"
-#include "properties/widgets/property_panel_widget.h"
+#include "properties/widgets/panel_form.h"
 #include "qt_ui/qt_toolbar_icons.h"
 #include "qt_ui/ui_text.h"
 
@@ -72,9 +72,9 @@ QWidget* RadioRow(PageBuilder& rows, std::initializer_list<std::pair<const char*
 
 }  // namespace
 
-QWidget* DataKindSection_Build(LabelDocument& doc, PropertyPanel& panel, const DataKindSection& section) {
+QWidget* DataKindSection_Build(LabelDocument& doc, PanelForm& panel, const DataKindSection& section) {
   const DataKindNames& n = *section.names;
-  PropertyPanel* p = &panel;
+  PanelForm* p = &panel;
   const DataKindSection* s = &section;
   auto* holder = new QWidget;
   PageBuilder rows(&panel, holder);
@@ -139,8 +139,8 @@ QWidget* DataKindSection_Build(LabelDocument& doc, PropertyPanel& panel, const D
   return holder;
 }
 
-QWidget* BarcodePage_Build(LabelDocument& doc, PropertyPanel& panel) {
-  PropertyPanel* p = &panel;
+QWidget* BarcodePage_Build(LabelDocument& doc, PanelForm& panel) {
+  PanelForm* p = &panel;
   auto* page = new QWidget;
   PageBuilder b(&panel, page);
   QComboBox* type = NarrowCombo(b, "条码类型组合框", "条码类型:");
@@ -280,8 +280,8 @@ namespace {
 
 // A modal window over the panel's window with OK and cancel; ok returns
 // false to keep it open.
-bool RunWindow(PropertyPanel& panel, const char* title, QWidget* body, const std::function<bool()>& ok) {
-  QDialog dialog(panel.window());
+bool RunWindow(PanelForm& panel, const char* title, QWidget* body, const std::function<bool()>& ok) {
+  QDialog dialog(panel.Widget()->window());
   dialog.setObjectName(QString::fromUtf8(title));
   dialog.setWindowTitle(QString::fromUtf8(title));
   auto* v = new QVBoxLayout(&dialog);
@@ -335,7 +335,7 @@ QPixmap Picture(int kind, int which) {
 
 }  // namespace
 
-void AddOnWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+void AddOnWindow_Open(LabelDocument& doc, PanelForm& panel) {
   const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o) return;
   auto* body = new QWidget;
@@ -371,7 +371,7 @@ void AddOnWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
   });
 }
 
-void BearerWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+void BearerWindow_Open(LabelDocument& doc, PanelForm& panel) {
   const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o) return;
   auto* body = new QWidget;
@@ -406,7 +406,7 @@ void BearerWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
   });
 }
 
-void AddedCharactersWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+void AddedCharactersWindow_Open(LabelDocument& doc, PanelForm& panel) {
   const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || (o->body.kind != kKindBarcode && o->body.kind != kKindBarcode2D)) return;
   const bool linear = o->body.kind == kKindBarcode;
@@ -434,7 +434,7 @@ void AddedCharactersWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
   });
 }
 
-void SegmentationWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+void SegmentationWindow_Open(LabelDocument& doc, PanelForm& panel) {
   const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindBarcode) return;
   auto* body = new QWidget;
@@ -451,11 +451,11 @@ void SegmentationWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
             [&] { return SegmentationWindow_Apply(doc, ToGbk(separator->text()), ToGbk(rule->text())); });
 }
 
-void HelperWindow_Open(LabelDocument& doc, PropertyPanel& panel) {
+void HelperWindow_Open(LabelDocument& doc, PanelForm& panel) {
   const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindBarcode) return;
   const BarcodeSettings settings = o->body.barcode();
-  QDialog dialog(panel.window());
+  QDialog dialog(panel.Widget()->window());
   dialog.setObjectName(QStringLiteral("条码字符辅助输入"));
   dialog.setWindowTitle(QStringLiteral("条码字符辅助输入"));
   auto* grid = new QGridLayout(&dialog);

@@ -12,20 +12,20 @@
 
 namespace kv {
 
-class PropertyPanel;
+class PanelForm;
 
 // The page's controls below its caption.
-QWidget* BarcodePage_Build(LabelDocument& doc, PropertyPanel& panel);
+QWidget* BarcodePage_Build(LabelDocument& doc, PanelForm& panel);
 // The four data-kind radios and the tab control of a section, registered
 // under the section's names; the section must live as long as the panel.
-QWidget* DataKindSection_Build(LabelDocument& doc, PropertyPanel& panel, const DataKindSection& section);
+QWidget* DataKindSection_Build(LabelDocument& doc, PanelForm& panel, const DataKindSection& section);
 
 // The modal option windows over the panel's window, for the current barcode.
-void AddOnWindow_Open(LabelDocument& doc, PropertyPanel& panel);
-void BearerWindow_Open(LabelDocument& doc, PropertyPanel& panel);
-void AddedCharactersWindow_Open(LabelDocument& doc, PropertyPanel& panel);
-void SegmentationWindow_Open(LabelDocument& doc, PropertyPanel& panel);
+void AddOnWindow_Open(LabelDocument& doc, PanelForm& panel);
+void BearerWindow_Open(LabelDocument& doc, PanelForm& panel);
+void AddedCharactersWindow_Open(LabelDocument& doc, PanelForm& panel);
+void SegmentationWindow_Open(LabelDocument& doc, PanelForm& panel);
 // 条码字符辅助输入: the character input helper.
-void HelperWindow_Open(LabelDocument& doc, PropertyPanel& panel);
+void HelperWindow_Open(LabelDocument& doc, PanelForm& panel);
 
 }  // namespace kv

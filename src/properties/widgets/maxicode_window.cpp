@@ -17,7 +17,7 @@
 #include "properties/maxicode_message.h"
 #include "properties/property_edit.h"
 #include "properties/widgets/barcode2d_page_widget.h"
-#include "properties/widgets/property_panel_widget.h"
+#include "properties/widgets/panel_form.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
@@ -112,7 +112,7 @@ class MaxiCodeWindow : public QDialog {
 
 }  // namespace
 
-void MaxiCodeWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel) {
+void MaxiCodeWindow_Open(LabelDocument& doc, QWidget* owner, PanelForm* panel) {
   const LabelObject* o = EditStep_Target(doc, doc.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindBarcode2D) return;
   MaxiCodeWindow window(owner, o->body.barcode2D().maxiCode);

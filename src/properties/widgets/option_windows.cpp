@@ -26,7 +26,7 @@
 #include "properties/property_edit.h"
 #include "properties/property_form.h"
 #include "properties/widgets/colour_picker.h"
-#include "properties/widgets/property_panel_widget.h"
+#include "properties/widgets/panel_form.h"
 #include "render/gdi_text_measure.h"
 #include "variable/date_text.h"
 #include "variable/text_layout.h"
@@ -179,7 +179,7 @@ const char* SerialRefusal(int style, const Text& content) {
 
 }  // namespace
 
-void FontWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel) {
+void FontWindow_Open(LabelDocument& doc, QWidget* owner, PanelForm* panel) {
   GlobalState& s = state();
   const LabelObject* o = EditStep_Target(doc, doc.currentObjectIndex, EditPath::kPage);
   if (!o || o->body.kind != kKindText) return;
@@ -193,7 +193,7 @@ void FontWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel) {
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
   auto* face = Named(new QComboBox, "高级字体组合框");
-  if (auto* source = panel ? panel->findChild<QComboBox*>(QStringLiteral("字体组合框")) : nullptr)
+  if (auto* source = panel ? panel->Widget()->findChild<QComboBox*>(QStringLiteral("字体组合框")) : nullptr)
     for (int i = 0; i < source->count(); ++i) face->addItem(source->itemText(i));
   // The text's own face, also when the list lacks it (a face the
   // substitution table stands in for, such as the default 宋体, or one not

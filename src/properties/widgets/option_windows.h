@@ -11,11 +11,11 @@ class QWidget;
 
 namespace kv {
 
-class PropertyPanel;
+class PanelForm;
 
 void DataFormatWindow_Open(LabelDocument& doc, QWidget* owner);
 // The face items come from the panel's text face combo 字体组合框.
-void FontWindow_Open(LabelDocument& doc, QWidget* owner, PropertyPanel* panel);
+void FontWindow_Open(LabelDocument& doc, QWidget* owner, PanelForm* panel);
 void InterfaceVariablesWindow_Open(LabelDocument& doc, QWidget* owner);
 void LayerAliasWindow_Open(LabelDocument& doc, QWidget* owner);
 

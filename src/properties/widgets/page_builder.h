@@ -16,18 +16,18 @@
 
 #include "qt_ui/ui_text.h"
 #include "properties/widgets/colour_picker.h"
-#include "properties/widgets/property_panel_widget.h"
+#include "properties/widgets/panel_form.h"
 
 namespace kv {
 
 class PageBuilder {
  public:
-  PageBuilder(PropertyPanel* panel, QWidget* page) : panel_(panel), grid_(new QGridLayout(page)) {
+  PageBuilder(PanelForm* panel, QWidget* page) : panel_(panel), grid_(new QGridLayout(page)) {
     grid_->setContentsMargins(6, 6, 6, 6);
     grid_->setVerticalSpacing(4);
     grid_->setColumnStretch(1, 1);
   }
-  PageBuilder(PropertyPanel* panel, QGridLayout* grid) : panel_(panel), grid_(grid) {}
+  PageBuilder(PanelForm* panel, QGridLayout* grid) : panel_(panel), grid_(grid) {}
 
   template <typename W>
   W* Named(W* w, const char* name) {
@@ -114,7 +114,7 @@ class PageBuilder {
     auto* e = Named(new QLineEdit, name);
     e->setFixedSize(1, 1);
     e->setFrame(false);
-    e->installEventFilter(panel_);
+    e->installEventFilter(panel_->Widget());
     grid_->addWidget(e, row_++, 0);
   }
   // The segmentation check box and its group with the separator and rule boxes.
@@ -130,7 +130,7 @@ class PageBuilder {
   QGridLayout* grid() { return grid_; }
 
  private:
-  PropertyPanel* panel_;
+  PanelForm* panel_;
   QGridLayout* grid_;
   int row_ = 0;
 };

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "properties/panel_defaults.h"
-#include "properties/property_form.h"
+#include "properties/widgets/panel_form.h"
 #include "model/label_document.h"
 
 class QStackedWidget;
@@ -18,7 +18,7 @@ class QTabWidget;
 
 namespace kv {
 
-class PropertyPanel : public QWidget, public PropertyForm {
+class PropertyPanel : public QWidget, public PanelForm {
  public:
   explicit PropertyPanel(LabelDocument& doc, QWidget* parent = nullptr);
   ~PropertyPanel() override;
@@ -63,8 +63,9 @@ class PropertyPanel : public QWidget, public PropertyForm {
   void SetEditRules(const char* name, const EditRules& rules) override;
   EditRules GetEditRules(const char* name) const override;
 
-  // Registers a named control (the page builders do).
-  void Register(QObject* control);
+  // PanelForm: a named control the page builders made; the panel itself.
+  void Register(QObject* control) override;
+  QWidget* Widget() override { return this; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
