@@ -8,6 +8,10 @@ folder listed below it is reported. A file belongs to the deepest listed
 folder holding it. Known breaches waiting for their own change are listed in
 scripts/include-floors.allow ("src/FILE INCLUDED" a line, # comments); an
 entry that no longer occurs is reported too, so the list only shrinks.
+Inside one floor, two files (a file being X.h with X.cpp) that include each
+other are reported too: one of them is the lower. The few pairs that stay
+are listed in docs/architecture.md ("Two-way pairs"), each with why; a
+listed pair that no longer includes both ways is reported.
 Exit status 1 when anything is reported.
 """
 import os
@@ -58,6 +62,15 @@ if os.path.exists(allow_file):
             allowed.add((line[0], line[1]))
 seen_allowed = set()
 
+# The two-way pairs that stay: "- `src/X` ↔ `src/Y`: why" lines of the doc.
+allowed_pairs = set()
+for line in open(doc, encoding="utf-8"):
+    m = re.match(r"\s*-\s*`src/([^`]+)`\s*↔\s*`src/([^`]+)`", line)
+    if m:
+        allowed_pairs.add(tuple(sorted((m.group(1), m.group(2)))))
+# Includes between the files of one floor: (including unit, included unit) -> first "file:line".
+same_floor = {}
+
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 src = os.path.join(root, "src")
 for directory, _, files in os.walk(src):
@@ -79,7 +92,12 @@ for directory, _, files in os.walk(src):
                 if not os.path.exists(os.path.join(src, target)):
                     continue  # a file of the same folder named without its path, or generated
                 theirs = folder_of(target)
-                if theirs is None or theirs == own:
+                if theirs == own:
+                    unit, other = os.path.splitext(rel)[0], os.path.splitext(target)[0]
+                    if unit != other:
+                        same_floor.setdefault((unit, other), f"src/{rel}:{number}")
+                    continue
+                if theirs is None:
                     continue
                 if rank[theirs] > rank[own]:
                     if (f"src/{rel}", target) in allowed:
@@ -87,10 +105,17 @@ for directory, _, files in os.walk(src):
                         continue
                     faults.append(f"src/{rel}:{number}: includes {target} ({theirs}/ is above {own}/)")
 
+pairs = {tuple(sorted(e)) for e in same_floor if (e[1], e[0]) in same_floor}
+for a, b in sorted(pairs - allowed_pairs):
+    faults.append(f"src/{a} and src/{b} include each other ({same_floor[(a, b)]} includes {b}, "
+                  f"{same_floor[(b, a)]} includes {a}): one of them is the lower")
+for a, b in sorted(allowed_pairs - pairs):
+    faults.append(f"src/{a} and src/{b} no longer include each other; remove them from the two-way pairs of "
+                  f"{os.path.relpath(doc, root)}")
 for entry in sorted(allowed - seen_allowed):
     faults.append(f"{entry[0]}: the allowed include of {entry[1]} is gone; remove it from {os.path.relpath(allow_file, root)}")
 for fault in faults:
     print(fault)
 if faults:
-    print(f"{len(faults)} include(s) against the floors of docs/architecture.md", file=sys.stderr)
+    print(f"{len(faults)} fault(s) against the floors of docs/architecture.md", file=sys.stderr)
     sys.exit(1)

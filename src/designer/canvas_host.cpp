@@ -22,6 +22,7 @@
 #include "editing/edit_commands.h"
 #include "interaction/arrange.h"
 #include "interaction/canvas_router.h"
+#include "model/app_services.h"
 #include "model/translation.h"
 #include "platform/text.h"
 #include "properties/widgets/property_panel_widget.h"

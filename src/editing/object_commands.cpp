@@ -8,6 +8,7 @@
 #include "interaction/selection.h"
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
+#include "model/app_services.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/translation.h"

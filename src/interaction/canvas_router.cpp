@@ -15,6 +15,7 @@
 #include "interaction/text_box.h"
 #include "interaction/tracking.h"
 #include "label_draw/label_redraw.h"
+#include "model/app_services.h"
 #include "model/layer_list.h"
 
 namespace kv {

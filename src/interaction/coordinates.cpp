@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "label_draw/label_redraw.h"
+#include "model/app_services.h"
 
 namespace kv {
 

@@ -5,6 +5,7 @@
 #include "interaction/coordinates.h"
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
+#include "model/app_services.h"
 #include "render/canvas_style.h"
 
 // Styles are written with designated initialisers; members left out keep

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/window_looks.h"
 #include "model/common_records.h"
 #include "platform/hook_tables.h"
 
@@ -70,12 +71,6 @@ inline constexpr int kCursorDrawing = 15;
 inline constexpr int kCursorZoomBox = 16;
 inline constexpr int kCursorGuideLine = 17;
 
-struct CanvasCursorState {
-  int code = -1;  // code last set for codes 0..14; -1 none yet
-  bool horizontalGuide = false;
-  bool verticalGuide = false;
-};
-
 // The shape of a code 0..16 (code 17 depends on the guide being pulled).
 CursorShape Cursor_ShapeOf(int code);
 // Sets the cursor of the design canvas; codes outside 0..17 are ignored.
@@ -83,12 +78,6 @@ void Canvas_SetCursor(int code);
 
 // ---- Toolbar
 
-struct ToolbarLooks {
-  // Set here; the undo history clears them when it gives a button its available pair.
-  bool undoGrey = false;  // the undo button shows its unavailable pair
-  bool redoGrey = false;
-  bool pasteGrey = true;  // the paste button: grey until a copy or cut
-};
 void Toolbar_DisableUndo();
 void Toolbar_DisableRedo();
 void Toolbar_EnableUndo();

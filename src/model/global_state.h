@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "model/app_services.h"
+#include "model/window_looks.h"
 #include "model/canvas_interaction.h"
 #include "model/label_document.h"
 #include "model/label_object.h"

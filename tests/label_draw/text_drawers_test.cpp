@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "label_draw/label_redraw.h"
+#include "model/app_services.h"
 #include "render/canvas_style.h"
 #include "render/gdi_text_measure.h"
 #include "render_test_objects.h"

@@ -34,6 +34,7 @@
 
 #include "designer_core/document_commands.h"
 #include "editing/edit_commands.h"
+#include "model/app_services.h"
 #include "model/global_state.h"
 #include "platform/text.h"
 #include "properties/property_form.h"

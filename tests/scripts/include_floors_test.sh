@@ -2,7 +2,7 @@
 # The include check over a small tree: an include of a higher floor is
 # reported, one of a lower floor is not, an allowed one passes, and an
 # allowance whose include is gone is reported; a top folder whose floors
-# another folder parts is reported.
+# another folder parts is reported; so is a two-way pair inside a floor.
 set -u
 check=$1
 work=$(mktemp -d /tmp/kv-floors.XXXXXX)
@@ -28,4 +28,22 @@ rm -f "$work/scripts/include-floors.allow"
 grep -q '^src/low/: its floors are not consecutive (high between them)' "$work/out" || { cat "$work/out"; fail "the parted folder is not named"; }
 printf '| `src/low/` | a | b |\n| `src/low/more/` | e | f |\n| `src/high/` | c | d |\n' >"$work/docs/architecture.md"
 "$check" "$work" >"$work/out" || { cat "$work/out"; fail "a top folder on consecutive floors was reported"; }
+# Inside one floor (its subfolders too): one way passes, each file of two
+# including the other is reported with both lines, a pair the doc lists
+# passes, and a listed pair that no longer includes both ways is reported.
+rm -f "$work/src/high/b.h"
+mkdir -p "$work/src/low/sub"
+printf '#pragma once\n' >"$work/src/low/a.h"
+printf '#include "low/a.h"\n#include "low/sub/c.h"\n' >"$work/src/low/a.cpp"
+printf '#pragma once\n' >"$work/src/low/sub/c.h"
+"$check" "$work" >"$work/out" || { cat "$work/out"; fail "a one-way include inside a floor was reported"; }
+printf '#include "low/sub/c.h"\n#include "low/a.h"\n' >"$work/src/low/sub/c.cpp"
+"$check" "$work" >"$work/out" 2>/dev/null && fail "a two-way pair inside a floor passed"
+grep -q '^src/low/a and src/low/sub/c include each other (src/low/a.cpp:2 includes low/sub/c, src/low/sub/c.cpp:2 includes low/a)' "$work/out" ||
+  { cat "$work/out"; fail "the pair is not named with its lines"; }
+printf -- '- `src/low/a` ↔ `src/low/sub/c`: why it stays\n' >>"$work/docs/architecture.md"
+"$check" "$work" >"$work/out" || { cat "$work/out"; fail "a listed pair was reported"; }
+printf '#include "low/sub/c.h"\n' >"$work/src/low/sub/c.cpp"
+"$check" "$work" >"$work/out" 2>/dev/null && fail "a listed pair gone one way passed"
+grep -q 'no longer include each other' "$work/out" || { cat "$work/out"; fail "the stale pair is not named"; }
 echo PASS
