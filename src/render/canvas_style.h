@@ -25,15 +25,15 @@ gdi::LogFont LogFont_FromFontSpec(const FontSpec& fontSpec, std::int32_t width, 
 
 // The style of one object; an absent member takes its default.
 struct CanvasStyle {
-  std::optional<int> penStyle;         // default 1 solid
-  std::optional<int> mixMode;          // default 12 copy pen
-  std::optional<int> penWidth;         // design pixels; default 0
-  std::optional<Colour> penColour;     // default black
-  std::optional<int> brushStyle;       // default 1 solid
-  std::optional<Colour> fillColour;    // default white
-  std::optional<Colour> textColour;    // default black
-  std::optional<Colour> textBackColour;  // default transparent
-  std::optional<FontSpec> font;        // default 9 points, the interface's face
+  std::optional<int> penStyle{};         // default 1 solid
+  std::optional<int> mixMode{};          // default 12 copy pen
+  std::optional<int> penWidth{};         // design pixels; default 0
+  std::optional<Colour> penColour{};     // default black
+  std::optional<int> brushStyle{};       // default 1 solid
+  std::optional<Colour> fillColour{};    // default white
+  std::optional<Colour> textColour{};    // default black
+  std::optional<Colour> textBackColour{};  // default transparent
+  std::optional<FontSpec> font{};        // default 9 points, the interface's face
 };
 
 // The style of a shape from its six style members: the width (design

@@ -12,6 +12,7 @@
 
 #include "data/access/ado_connection.h"
 #include "data/access/ado_recordset.h"
+#include "data/access/backend_here.h"
 #include "platform/paths.h"
 #include "test_support.h"
 #include "build_paths.h"

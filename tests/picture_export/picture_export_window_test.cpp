@@ -179,7 +179,7 @@ TEST_F(PictureWindowTest, EachPaletteDepthWritesItsColourTableAndTheNearestEntri
     });
     const test::BmpEntries e = test::ReadBmpEntries(PictureExport_FileName(out_, "colour", 1));
     ASSERT_EQ(e.table.size(), std::size_t(1) << c.bits) << c.item;
-    if (c.bits == 4) EXPECT_EQ(e.table, sixteen);
+    if (c.bits == 4) { EXPECT_EQ(e.table, sixteen); }
     for (const auto& [entry, rgb] : c.someEntries)
       EXPECT_EQ(e.table[std::size_t(entry)], rgb) << c.item << " entry " << entry;
     // 300 dpi: 1 mm is 11.8 pixels.

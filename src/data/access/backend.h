@@ -118,12 +118,6 @@ struct BackendRequest {
   MysqlLogin login;
 };
 
-// Opens the backend in this process; nullptr with *error set when it
-// cannot. Only the data source reader (korvant-file-reader) calls it: the
-// program opens through the three below.
-std::unique_ptr<DataBackend> Backend_OpenHere(const BackendRequest& request, const BackendOptions& options,
-                                              std::string* error);
-
 // Opens the backend in the data source reader, a child process of its own
 // (backend_child.h): every call runs there under an address-space limit,
 // ends at the statement's time bound and at a stop request, whatever the

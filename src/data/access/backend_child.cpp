@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/access/backend.h"
+#include "data/access/backend_here.h"
 #include "data/access/reader_wire.h"
 
 namespace kv {
