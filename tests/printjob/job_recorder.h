@@ -24,11 +24,10 @@ struct LabelCell {
 
 class RecordingJob : public PrintJobDevice, public PrintJobOutput {
  public:
-  RecordingJob() : RecordingJob(own_) {}
-  explicit RecordingJob(PrintRun& onto) : run(onto) {
-    run.device = this;
-    run.output = this;
-  }
+  // Its own run: own_ is made before run refers to it (a delegating
+  // constructor would name own_ before the object is made).
+  RecordingJob() : run(own_) { Attach(); }
+  explicit RecordingJob(PrintRun& onto) : run(onto) { Attach(); }
   ~RecordingJob() override {
     run.device = nullptr;
     run.output = nullptr;
@@ -37,6 +36,10 @@ class RecordingJob : public PrintJobDevice, public PrintJobOutput {
   RecordingJob& operator=(const RecordingJob&) = delete;
 
  private:
+  void Attach() {
+    run.device = this;
+    run.output = this;
+  }
   PrintRun own_;
 
  public:
