@@ -21,6 +21,9 @@ GlobalState& state() {
 
 bool GlobalState_IsMade() { return g_state != nullptr; }
 
+std::int32_t Printer_StartUpResolution() { return state().printerResolution; }
+bool Label_IsOpening() { return state().labelOpening; }
+
 void GlobalState_Initialise() {
   if (g_state) GlobalState_ReleaseAll();
   // Every member is made empty by its record's own construction, in

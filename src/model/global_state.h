@@ -168,6 +168,12 @@ struct GlobalState {
 GlobalState& state();
 bool GlobalState_IsMade();
 
+// The default printer's nominal resolution as start-up found it (0: none):
+// what the print job and its windows read of the shared state.
+std::int32_t Printer_StartUpResolution();
+// Whether an open command is opening a label (its questions wait).
+bool Label_IsOpening();
+
 // Makes every shared list, record and instance state, empty. Running it again
 // releases the previous state first, so tests can reset it per test.
 void GlobalState_Initialise();

@@ -100,8 +100,7 @@ PrintResHooks& PrintRes_Hooks() { return HookTable<PrintResHooks>(); }
 
 void PrintRes_RefitBarcodes(LabelDocument& doc) {
   const auto refit = [&doc] {
-    GlobalState& s = state();
-    const PrintResolution dots = PrintResolution_Of(doc.printSettings, s.printerResolution);
+    const PrintResolution dots = PrintResolution_Of(doc.printSettings, Printer_StartUpResolution());
     for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
       LabelObject& o = *Objects_At(doc, i);
       if (o.body.kind == kKindBarcode) {
@@ -128,7 +127,6 @@ bool Label_HasBarcode(LabelDocument& doc) {
 }  // namespace
 
 int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger, int jobPrinterDpi) {
-  GlobalState& s = state();
   PrintSettings& p = doc.printSettings;
   if (p.designResolution <= 0) p.pixelDriver = false;
   bool yes = false;
@@ -141,7 +139,7 @@ int PrintRes_ApplyPrinter(LabelDocument& doc, int trigger, int jobPrinterDpi) {
     } else if (trigger == 1) {
       const int before = doc.printerDpi;
       doc.printerDpi = p.designResolution;
-      if (before != doc.printerDpi && !s.labelOpening && Label_HasBarcode(doc)) {
+      if (before != doc.printerDpi && !Label_IsOpening() && Label_HasBarcode(doc)) {
         Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("您改变了标签的驱动属性，条码图形做自动调整！")),
                       kMbOk | kMbIconInformation);
         PrintRes_RefitBarcodes(doc);

@@ -204,7 +204,6 @@ bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
 }
 
 bool PrintSettingsWindow::LoadControls() {
-  GlobalState& s = state();
   PrintSettings& p = doc_.printSettings;
   updatingControls = true;
   SetChecked("打印边框选择框", p.printBorder);
@@ -237,7 +236,7 @@ bool PrintSettingsWindow::LoadControls() {
     SetEnabled("垂直排列单选框", true);
   }
 
-  const int dpi = p.designResolution != 0 ? p.designResolution : s.printerResolution;
+  const int dpi = p.designResolution != 0 ? p.designResolution : Printer_StartUpResolution();
   Select("打印机分辨率组合框", PrintRes_ComboIndex(dpi));
   SetChecked(p.pixelDriver ? "像素驱动单选框" : "标准驱动单选框", true);
   SetEnabled("打印机分辨率组合框", p.pixelDriver);
