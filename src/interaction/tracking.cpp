@@ -12,6 +12,7 @@
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
 #include "label_draw/object_drawers.h"
+#include "model/app_services.h"
 #include "model/caption_links.h"
 #include "model/layer_list.h"
 #include "render/barcode2d_cache.h"
