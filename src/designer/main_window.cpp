@@ -1,8 +1,6 @@
 #include "designer/main_window.h"
 #include "designer/main_window_parts.h"
 
-#include <type_traits>
-
 #include <QCloseEvent>
 #include <QRadioButton>
 #include <QScreen>
