@@ -1,6 +1,5 @@
 #include "designer/main_window.h"
-
-#include <type_traits>
+#include "designer/main_window_parts.h"
 
 #include <QCloseEvent>
 #include <QRadioButton>
@@ -96,17 +95,6 @@ namespace kv {
 
 namespace {
 
-// A menu or toolbar command: one that works on the label gets the window's
-// document; the others run as they are.
-template <typename F>
-std::function<void()> OnDocument(LabelDocument& doc, F command) {
-  if constexpr (std::is_invocable_v<F, LabelDocument&>) {
-    return [&doc, command] { command(doc); };
-  } else {
-    return command;
-  }
-}
-
 constexpr int kToolbarRow = 30;
 constexpr int kRuler = 23;
 constexpr int kBar = 16;
@@ -149,37 +137,6 @@ void ShowLabelTipWindow(LabelDocument& doc, QWidget* owner) {
   open = false;
 }
 
-// The print settings command: 打印设置 over the main window for the open
-// label; nothing while a paragraph is being typed in place.
-void OpenPrintSettings(LabelDocument& doc, QWidget* owner, QWidget* canvas) {
-  if (!doc.labelOpen) return;
-  const QWidget* typing = owner->findChild<QWidget*>(QStringLiteral("文字编辑框"));
-  if (typing && typing->isVisible()) return;
-  // The command owns the run the window and what it starts work on.
-  PrintRun run;
-  const PrintJob job = OpenLabelJob(doc);
-  PrintSettingsWindow_Show(run, doc, owner, job);
-  LabelEditor::SyncLayerCombo(doc);  // the pages show what the print settings changed (the print driver)
-  Focus_GiveUnlessMoving(canvas);
-}
-// 打印 > 标签走纸: one empty label out of the default printer.
-void Print_LabelFeed(LabelDocument& doc) {
-  const std::string printer = Printer_DefaultName();
-  if (printer.empty() || printer == kPdfFilePrinterName) {
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("没有找到打印机！")), kMbOk | kMbIconError);
-    return;
-  }
-  QtPrintJobDevice job(doc, printer, std::string(), "Korvant");
-  PrintJobDevice::StartArgs args;
-  args.showDialog = false;
-  args.orientation = doc.printSettings.orientation;
-  args.paperWidth = static_cast<int>(doc.printSettings.paperWidth * 10);
-  args.paperHeight = static_cast<int>(doc.printSettings.paperHeight * 10);
-  if (!job.Start(args)) return;
-  job.BeginDrawing();
-  if (!job.End() && !job.FailureMessage().empty())
-    Ui_MessageBox(job.FailureMessage(), kMbOk | kMbIconError);
-}
 
 // The canvas menus' editing entries run the main window's edit commands.
 class EditingMenuCommands : public CanvasMenuCommands {
@@ -217,6 +174,24 @@ class EditingMenuCommands : public CanvasMenuCommands {
 };
 
 }  // namespace
+
+namespace main_window_detail {
+
+// The print settings command: 打印设置 over the main window for the open
+// label; nothing while a paragraph is being typed in place.
+void OpenPrintSettings(LabelDocument& doc, QWidget* owner, QWidget* canvas) {
+  if (!doc.labelOpen) return;
+  const QWidget* typing = owner->findChild<QWidget*>(QStringLiteral("文字编辑框"));
+  if (typing && typing->isVisible()) return;
+  // The command owns the run the window and what it starts work on.
+  PrintRun run;
+  const PrintJob job = OpenLabelJob(doc);
+  PrintSettingsWindow_Show(run, doc, owner, job);
+  LabelEditor::SyncLayerCombo(doc);  // the pages show what the print settings changed (the print driver)
+  Focus_GiveUnlessMoving(canvas);
+}
+
+}  // namespace main_window_detail
 
 MainWindow::MainWindow(std::unique_ptr<LabelDocument> document)
     : MainWindowDocument(std::move(document)), document_(*ownedDocument) {
@@ -271,196 +246,6 @@ MainWindow::~MainWindow() {
   Redraw_SetServices(nullptr);
 }
 
-void MainWindow::BuildControls() {
-  client_ = new QWidget(this);
-  setCentralWidget(client_);
-
-  auto makeBar = [](QWidget* area, const char* name) {
-    auto* bar = new QToolBar(area);
-    bar->setObjectName(QString::fromUtf8(name));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    return bar;
-  };
-  standardArea_ = new QWidget(client_);
-  standardArea_->setObjectName(QStringLiteral("标准工具条组件"));
-  standardBar_ = makeBar(standardArea_, "标准工具条组件1");
-  standardBar2_ = makeBar(standardArea_, "标准工具条组件2");
-  QToolBar* into = standardBar_;
-  auto add = [&](const char* name, const char* text, auto command, bool lockable = false) {
-    QAction* a = into->addAction(Ui(text));
-    a->setObjectName(QString::fromUtf8(name));
-    connect(a, &QAction::triggered, this, [this, run = OnDocument(document_, command)] { RunCommand(run); });
-    if (lockable) lockedButtons_.push_back(a);
-    return a;
-  };
-  add("工具条_新建", "新建", Document_New, true);
-  add("工具条_打开", "打开", Document_Open);
-  add("工具条_保存", "保存", Document_Save, true);
-  standardBar_->addSeparator();
-  add("工具条_剪切", "剪切", Edit_Cut, true);
-  add("工具条_复制", "复制", Edit_Copy, true);
-  pasteButton_ = add("工具条_粘贴", "粘贴", Edit_Paste, true);
-  pasteButton_->setIcon(QtUi_PasteIcon(false));
-  add("工具条_再制", "再制", Edit_Duplicate, true);
-  standardBar_->addSeparator();
-  // Undo and redo show the looks the undo history gives them; unavailable
-  // until there is a step to take.
-  undoButton_ = add("工具条_撤消", "撤消", Edit_Undo, true);
-  undoButton_->setIcon(QtUi_UndoRedoIcon(false, false));
-  redoButton_ = add("工具条_重做", "重做", Edit_Redo, true);
-  redoButton_->setIcon(QtUi_UndoRedoIcon(true, false));
-  standardBar_->addSeparator();
-  add("工具条_放大", "放大", View_ZoomIn);
-  add("工具条_缩小", "缩小", View_ZoomOut);
-  add("工具条_页面适合窗口", "页面适合窗口", View_FitPage);
-  add("工具条_实际大小", "实际大小", View_ActualSize);
-  zoomBox_ = new QComboBox(standardBar_);
-  zoomBox_->setObjectName(QStringLiteral("缩放组合框"));
-  zoomBox_->setEditable(true);
-  zoomBox_->setInsertPolicy(QComboBox::NoInsert);
-  for (const ZoomBoxEntry& e : kZoomBoxEntries) zoomBox_->addItem(QString::fromLatin1(e.text), e.value);
-  zoomBox_->setCurrentIndex(2);
-  standardBar_->addWidget(zoomBox_);
-  zoomBoxSeparator_ = standardBar_->addSeparator();
-  into = standardBar2_;
-  add("工具条_打印设置", "打印设置", [this] { OpenPrintSettings(document_, this, canvas_); });
-  add("工具条_打印预览", "打印预览", [this] { PrintCommand(0); });
-  add("工具条_打印", "打印", [this] { PrintCommand(2); });
-  standardBar2_->addSeparator();
-  add("工具条_条码批量编制", "条码批量编制", [this] { OpenBatchGenerator(); }, true);
-  add("IMEI按钮", "IMEI数据生成", [this] { ImeiWindow_Open(this); }, true);
-  standardBar2_->addSeparator();
-  add("工具条_系统设置", "系统设置", [this] { Tools_OpenSettings(); }, true);
-  add("工具条_帮助教程", "帮助教程", [] { Help_Open(); });
-  add("工具条_在线升级", "检查新版本", [this] { UpdateCheck_Run(this); });
-  connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
-    ZoomBox_Select(document_, index);
-    Focus_GiveUnlessMoving(canvas_);
-  });
-  connect(zoomBox_->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomBoxEntered(); });
-
-  alignArea_ = new QWidget(client_);
-  alignArea_->setObjectName(QStringLiteral("对齐工具条组件"));
-  alignBar_ = makeBar(alignArea_, "对齐工具条组件1");
-  alignBar2_ = makeBar(alignArea_, "对齐工具条组件2");
-  layerBox_ = new QComboBox(alignBar_);
-  layerBox_->setObjectName(QStringLiteral("图层组合框"));
-  layerBox_->setMinimumWidth(220);
-  // Its rows are all one height: the popup lays out a label of thousands of
-  // objects without measuring every entry.
-  if (auto* rows = qobject_cast<QListView*>(layerBox_->view())) rows->setUniformItemSizes(true);
-  alignBar_->addWidget(layerBox_);
-  connect(layerBox_, &QComboBox::activated, this, [this](int index) { LayerCombo_OnSelect(index); });
-
-  drawBar_ = new QToolBar(client_);
-  drawBar_->setObjectName(QStringLiteral("画图工具条组件"));
-  drawBar_->setOrientation(Qt::Vertical);
-
-  panel_ = new QTabWidget(client_);
-  panel_->setObjectName(QStringLiteral("总选择夹"));
-  properties_ = new PropertyPanel(document_);
-  properties_->SetOuterTabs(panel_);
-  panel_->addTab(properties_, Ui("属性"));
-  panel_->addTab(new DataSourcePanel(document_), Ui("数据源"));
-  auto* templates = new TemplatePanel(document_);
-  panel_->addTab(templates, Ui("模板"));
-  auto* pictures = new PicturePanel(document_, [this] { return !canvas_->isEnabled(); });
-  panel_->addTab(pictures, Ui("图片库"));
-  // The template tree is read each time its page is shown.
-  connect(panel_, &QTabWidget::currentChanged, this, [this, templates](int) {
-    if (panel_->currentWidget() == templates) templates->Fill();
-  });
-  auto* panelButton = new QToolButton(panel_);
-  panelButton->setObjectName(QStringLiteral("属性栏显隐按钮"));
-  panelButton->setArrowType(Qt::RightArrow);
-  panelButton->resize(7, 100);
-  connect(panelButton, &QToolButton::clicked, this, [this] { RunCommand([this] { View_TogglePropertyPanel(); }); });
-  panelButton_ = panelButton;
-
-  hRuler_ = new RulerWidget(document_, Qt::Horizontal, client_);
-  vRuler_ = new RulerWidget(document_, Qt::Vertical, client_);
-  rulerCorner_ = new QWidget(client_);
-  rulerCorner_->setObjectName(QStringLiteral("尺子图片框1"));
-  barCorner_ = new QWidget(client_);
-  barCorner_->setObjectName(QStringLiteral("尺子图片框2"));
-  canvas_ = new DesignCanvas(document_, client_);
-  hRuler_->SetCanvas(canvas_);
-  vRuler_->SetCanvas(canvas_);
-  canvasHost_ = std::make_unique<CanvasHost>(document_, canvas_, this, [this](const std::function<void()>& c) { RunCommand(c); });
-  // The arrow keys move through the template tree and the thumbnails
-  // instead of nudging the selection.
-  canvasHost_->arrowsToControl = [this, templates, pictures] {
-    const QWidget* page = panel_->currentWidget();
-    return (page == pictures && pictures->HasFolder()) ||
-           (page == templates && templates->isAncestorOf(QApplication::focusWidget()));
-  };
-  properties_->SetCanvas(canvas_);
-  canvasHost_->SetPropertyPanel(properties_);
-  canvasHost_->BuildDrawingToolbar(drawBar_);
-  drawBar_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  // As wide as its longest label, so that no label is cut.
-  drawBarWidth_ = std::max(drawBarWidth_, drawBar_->sizeHint().width());
-  canvasHost_->BuildAlignToolbar(alignBar_, alignBar2_);
-  rulerMarkers_ = std::make_unique<RulerMarkerBoxes>(client_, hRuler_, vRuler_);
-  // The zoom box: the next drag on the canvas zooms to the dragged box.
-  auto* zoomBox = new QAction(Ui("区域放大"), standardBar_);
-  standardBar_->insertAction(zoomBoxSeparator_, zoomBox);
-  zoomBox->setObjectName(QStringLiteral("工具条_区域放大"));
-  connect(zoomBox, &QAction::triggered, this, [this] { RunCommand([this] { canvasHost_->StartZoomBox(); }); });
-  alignBar2_->addSeparator();
-  static const std::pair<const char*, int> layerButtons[] = {
-      {"上移", kLayerUp},         {"下移", kLayerDown},           {"移到最上", kLayerToTop},
-      {"移到最下", kLayerToBottom}, {"锁定", kLayerLock},         {"密码锁定", kLayerPasswordLock},
-      {"解除锁定", kLayerUnlock}, {"隐藏", kLayerHide},           {"可见", kLayerShow},
-      {"不打印", kLayerNoPrint},  {"可打印", kLayerPrintable},
-  };
-  for (const auto& [text, command] : layerButtons) {
-    QAction* a = alignBar2_->addAction(Ui(text));
-    a->setObjectName(QStringLiteral("工具条_") + QString::fromUtf8(text));
-    const int c = command;
-    connect(a, &QAction::triggered, this, [this, c] {
-      RunCommand([this, c] {
-        LayerToolbar_On(document_, c);
-        canvas_->update();
-      });
-    });
-  }
-  hBar_ = new QScrollBar(Qt::Horizontal, client_);
-  hBar_->setObjectName(QStringLiteral("横向滚动条1"));
-  vBar_ = new QScrollBar(Qt::Vertical, client_);
-  vBar_->setObjectName(QStringLiteral("纵向滚动条1"));
-  for (QScrollBar* bar : {hBar_, vBar_}) {
-    bar->setRange(0, kScrollMax);
-    bar->setSingleStep(327);
-    bar->setPageStep(3276);
-  }
-  canvasHost_->scrollVertically = [this](int step) { vBar_->setValue(vBar_->value() + step); };
-  connect(hBar_, &QScrollBar::valueChanged, this, [this] {
-    if (!pageView_ || !pageView_->SettingBars()) HScrollBar_OnChange(document_);
-  });
-  connect(vBar_, &QScrollBar::valueChanged, this, [this] {
-    if (!pageView_ || !pageView_->SettingBars()) VScrollBar_OnChange(document_);
-  });
-
-  statusBar_ = new QWidget(client_);
-  statusBar_->setObjectName(QStringLiteral("状态条组件"));
-  statusBar_->setAutoFillBackground(true);
-  statusZoom_ = new QLabel(statusBar_);
-  statusZoom_->setObjectName(QStringLiteral("状缩放框"));
-  statusZoom_->setGeometry(8, 8, 60, 18);
-  // The default printer as the set-up finds it.
-  const std::string printer = Printer_DefaultName();
-  auto* printerName = new QLabel(printer.empty() ? FromGbk(Lang_Translate(Text_Utf8ToGbk("未安装打印机")))
-                                                 : QString::fromStdString(printer),
-                                 statusBar_);
-  printerName->setObjectName(QStringLiteral("状打印机框"));
-  printerName->setGeometry(76, 8, 150, 18);
-  auto* copyright = new QLabel(QStringLiteral("Korvant"), statusBar_);
-  copyright->setObjectName(QStringLiteral("状版权框"));
-  copyright->setGeometry(234, 8, 90, 18);
-  auto* palette = new PaletteBar(document_, *properties_, statusBar_);
-  palette->move(330, 8);
-}
 
 // The batch generator, modal; nothing while the design canvas is disabled.
 void MainWindow::OpenBatchGenerator(const std::string& batchFile) {
@@ -469,164 +254,6 @@ void MainWindow::OpenBatchGenerator(const std::string& batchFile) {
   Focus_GiveUnlessMoving(canvas_);
 }
 
-void MainWindow::BuildMenus() {
-  // Every entry is named by its text; entries the login lock hides are kept.
-  auto item = [&](QMenu* menu, const char* text, auto command, const QKeySequence& key = {},
-                  bool lockable = false) {
-    QAction* a = menu->addAction(Ui(text));
-    a->setObjectName(QString::fromUtf8(text).trimmed());
-    if (!key.isEmpty()) a->setShortcut(key);
-    connect(a, &QAction::triggered, this, [this, run = OnDocument(document_, command)] { RunCommand(run); });
-    if (lockable) lockedActions_.push_back(a);
-    return a;
-  };
-  auto separator = [&](QMenu* menu, bool lockable = false) {
-    QAction* a = menu->addSeparator();
-    if (lockable) lockedActions_.push_back(a);
-  };
-  auto key = [](QKeyCombination k) { return QKeySequence(k); };
-
-  QMenu* file = menuBar()->addMenu(Ui(" 标签(&F) "));
-  file->setObjectName(QStringLiteral("标签菜单"));
-  item(file, "新建(&N)              ", Document_New, key(Qt::CTRL | Qt::Key_N), true);
-  item(file, "打开(&O)", Document_Open, key(Qt::CTRL | Qt::Key_O));
-  item(file, "保存(&S)", Document_Save, key(Qt::CTRL | Qt::Key_S), true);
-  item(file, "另存为...", Document_SaveAs, {}, true);
-  item(file, "关闭(&C)", Document_Close);
-  separator(file, true);
-  item(file, "标签属性", Document_ShowProperties, key(Qt::CTRL | Qt::Key_L), true);
-  file->addSeparator();
-  for (int n = 1; n <= kRecentFilesMax; ++n) {
-    QAction* a = file->addAction(QString());
-    a->setObjectName(QStringLiteral("Recent%1").arg(n));
-    a->setVisible(false);
-    connect(a, &QAction::triggered, this, [this, n] { RunCommand([this, n] { Document_OpenRecent(document_, n); }); });
-    recentActions_[n - 1] = a;
-  }
-  recentSeparator_ = file->addSeparator();
-  item(file, "退出(&Q)", App_Exit, key(Qt::CTRL | Qt::Key_Q));
-
-  QMenu* edit = menuBar()->addMenu(Ui(" 编辑(&E) "));
-  edit->setObjectName(QStringLiteral("编辑菜单"));
-  lockedMenus_.push_back(edit);
-  item(edit, "撤消(&U)              ", Edit_Undo, key(Qt::CTRL | Qt::Key_Z));
-  item(edit, "重做(&R)", Edit_Redo, key(Qt::CTRL | Qt::Key_Y));
-  edit->addSeparator();
-  item(edit, "剪切(&X)", Edit_Cut, key(Qt::CTRL | Qt::Key_X));
-  item(edit, "复制(&C)", Edit_Copy, key(Qt::CTRL | Qt::Key_C));
-  item(edit, "粘贴(&V)", Edit_Paste, key(Qt::CTRL | Qt::Key_V));
-  item(edit, "再制(&D)", Edit_Duplicate, key(Qt::CTRL | Qt::Key_D));
-  item(edit, "删除...", Edit_Delete, key(Qt::Key_Delete));
-  edit->addSeparator();
-  item(edit, "全选(&A)", Edit_SelectAll, key(Qt::CTRL | Qt::Key_A));
-  item(edit, "反选(&E)", Edit_InvertSelection);
-  QMenu* byKind = edit->addMenu(Ui("分类选择..."));
-  byKind->setObjectName(QStringLiteral("分类选择..."));
-  canvasHost_->BuildSelectByKindMenu(byKind);
-  edit->addSeparator();
-  item(edit, "清空剪贴板(&M)", Edit_ClearClipboard);
-
-  QMenu* view = menuBar()->addMenu(Ui(" 查看(&V) "));
-  view->setObjectName(QStringLiteral("查看菜单"));
-  auto toggle = [&](const char* text, void (MainWindow::*command)()) {
-    QAction* a = view->addAction(Ui(text));
-    a->setObjectName(QString::fromUtf8(text));
-    a->setCheckable(true);
-    a->setChecked(true);
-    // The command reads the mark as it was before the click.
-    connect(a, &QAction::triggered, this, [this, a, command] {
-      RunCommand([this, a, command] {
-        a->setChecked(!a->isChecked());
-        (this->*command)();
-      });
-    });
-    return a;
-  };
-  showDrawBar_ = toggle("画图工具条", &MainWindow::View_ToggleDrawingToolbar);
-  showAlignBar_ = toggle("对齐工具条", &MainWindow::View_ToggleAlignToolbar);
-  showPanel_ = toggle("属性栏", &MainWindow::View_TogglePropertyPanel);
-  showStatusBar_ = toggle("状态条", &MainWindow::View_ToggleStatusBar);
-  view->addSeparator();
-  item(view, "放大", View_ZoomIn, key(Qt::Key_F2));
-  item(view, "缩小", View_ZoomOut, key(Qt::Key_F3));
-  item(view, "页面适合窗口", View_FitPage, key(Qt::Key_F4));
-  item(view, "实际大小...", View_ActualSize, key(Qt::Key_F5));
-
-  QMenu* layer = menuBar()->addMenu(Ui(" 图层(&L) "));
-  layer->setObjectName(QStringLiteral("图层菜单"));
-  lockedMenus_.push_back(layer);
-  item(layer, "设置图层别名", [this] { Layer_EditAlias(); }, key(Qt::Key_F10));
-  layer->addSeparator();
-  struct LayerEntry {
-    const char* text;
-    int command;
-    QKeySequence key;
-  };
-  const LayerEntry layerEntries[] = {
-      {"上移一层", kLayerUp, key(Qt::CTRL | Qt::Key_T)},
-      {"下移一层", kLayerDown, key(Qt::CTRL | Qt::Key_B)},
-      {"移到最上层", kLayerToTop, {}},
-      {"移到最下层", kLayerToBottom, {}},
-      {nullptr, 0, {}},
-      {"隐藏", kLayerHide, key(Qt::Key_F7)},
-      {"可见", kLayerShow, key(Qt::CTRL | Qt::Key_F7)},
-      {"锁定", kLayerLock, key(Qt::Key_F8)},
-      {"密码锁定", kLayerPasswordLock, key(Qt::SHIFT | Qt::Key_F8)},
-      {"解除锁定", kLayerUnlock, key(Qt::CTRL | Qt::Key_F8)},
-      {nullptr, 0, {}},
-      {"不打印", kLayerNoPrint, {}},
-      {"可打印", kLayerPrintable, {}},
-  };
-  for (const LayerEntry& e : layerEntries) {
-    if (!e.text) {
-      layer->addSeparator();
-      continue;
-    }
-    const int c = e.command;
-    item(layer, e.text, [this, c] {
-      LayerMenu_On(document_, c);
-      canvas_->update();
-    }, e.key);
-  }
-
-  QMenu* print = menuBar()->addMenu(Ui(" 打印(&P) "));
-  print->setObjectName(QStringLiteral("打印菜单"));
-  item(print, "标签走纸", [this] { Print_LabelFeed(document_); }, key(Qt::Key_F6));
-  print->addSeparator();
-  item(print, "打印设置(&U)", [this] { OpenPrintSettings(document_, this, canvas_); }, key(Qt::CTRL | Qt::Key_U));
-  item(print, "打印预览(&V)", [this] { PrintCommand(0); });
-  item(print, "打印", [this] { PrintCommand(1); }, key(Qt::CTRL | Qt::Key_P));
-  print->addSeparator();
-  item(print, "打印到图片", [this] { PictureExportWindow_Open(document_, this); });
-
-  QMenu* tools = menuBar()->addMenu(Ui(" 工具(&T) "));
-  tools->setObjectName(QStringLiteral("工具菜单"));
-  item(tools, "条码批量编制", [this] { OpenBatchGenerator(); }, key(Qt::CTRL | Qt::Key_W), true);
-  item(tools, "校对条码的正确性", BarcodeCheck_VerifyAll, {}, true);
-  item(tools, "刷新所有连接", SourcePanel_OnRefreshAll, {}, true);
-  separator(tools, true);
-  item(tools, "导出选中条码图片", Designer_ExportSelectedBarcode, key(Qt::CTRL | Qt::Key_E), true);
-  separator(tools, true);
-  item(tools, "设置接口变量", [this] {
-    if (document_.labelOpen) InterfaceVariablesWindow_Open(document_, this);
-  }, key(Qt::Key_F9), true);
-  separator(tools, true);
-  item(tools, "计算器", Tools_RunCalculator, {}, true);
-  separator(tools, true);
-  item(tools, "系统设置...  ", [this] { Tools_OpenSettings(); }, key(Qt::CTRL | Qt::Key_K), true);
-  separator(tools, true);
-  item(tools, "登录密码设置", [this] { Login_OpenPasswordWindow(); }, {}, true);
-  loginAction_ = item(tools, "登录...", [this] { Login_Run(); });
-  loginAction_->setEnabled(false);
-
-  QMenu* help = menuBar()->addMenu(Ui(" 帮助(&H) "));
-  help->setObjectName(QStringLiteral("帮助菜单"));
-  item(help, "帮助教程", [] { Help_Open(); }, key(Qt::Key_F1));
-  help->addSeparator();
-  item(help, "关于 Korvant", [this] { AboutWindow_Show(this); });
-  item(help, "检查新版本", [this] { UpdateCheck_Run(this); });
-  RebuildRecentMenu();
-}
 
 // The print launch (data layer) opens the preview, the page range window and
 // the print settings through hooks; the print windows open each other

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -30,9 +31,11 @@ class CanvasHost;
 class CanvasMenuCommands;
 class DesignCanvas;
 class PageViewWidgets;
+class PicturePanel;
 class PropertyPanel;
 class RulerMarkerBoxes;
 class RulerWidget;
+class TemplatePanel;
 class Tooltip;
 
 // Holds the window's document. A base class of the window, so that the
@@ -97,7 +100,29 @@ class MainWindow : private MainWindowDocument, public QMainWindow {
 
  private:
   void BuildMenus();
+  void BuildLabelMenu();
+  void BuildEditMenu();
+  void BuildViewMenu();
+  void BuildLayerMenu();
+  void BuildPrintMenu();
+  void BuildToolsMenu();
+  void BuildHelpMenu();
+  // One menu entry running `command` (given the document when it takes one).
+  template <typename F>
+  QAction* MenuItem(QMenu* menu, const char* text, F command, const QKeySequence& key = {}, bool lockable = false);
+  void MenuSeparator(QMenu* menu, bool lockable = false);
   void BuildControls();
+  void BuildStandardToolbars();
+  void BuildAlignToolbars();
+  struct SidePages {
+    TemplatePanel* templates;
+    PicturePanel* pictures;
+  };
+  SidePages BuildSidePanel();
+  void BuildCanvas(TemplatePanel* templates, PicturePanel* pictures);
+  void BuildLayerButtons();
+  void BuildScrollBars();
+  void BuildStatusBar();
   void InstallHooks();
   void RebuildRecentMenu();
   void ShowLayerList();
