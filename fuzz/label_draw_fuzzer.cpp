@@ -9,6 +9,7 @@
 #include "model/label_document.h"
 #include "platform/gdi/canvas.h"
 #include "storage/label_store.h"
+#include "model/design_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kv::fuzz::StartGui();

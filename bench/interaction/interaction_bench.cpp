@@ -19,6 +19,7 @@
 #include "label_draw/label_redraw.h"
 #include "model/global_state.h"
 #include "undo/undo_history.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

@@ -14,6 +14,7 @@
 #include "../support/designer_label.h"
 #include "label_draw/label_redraw.h"
 #include "model/global_state.h"
+#include "model/design_view.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "model/global_state.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "model/design_view.h"
 
 namespace kv {
 

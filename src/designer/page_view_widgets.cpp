@@ -10,6 +10,7 @@
 #include "designer/paragraph_box.h"
 #include "label_draw/label_redraw.h"
 #include "model/global_state.h"
+#include "model/design_view.h"
 
 namespace kv {
 

@@ -10,6 +10,7 @@
 #include "platform/gdi/canvas.h"
 #include "platform/gdi/hatch_patterns.h"
 #include "render/canvas_style.h"
+#include "model/design_view.h"
 
 namespace kv {
 

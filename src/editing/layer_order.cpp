@@ -9,6 +9,7 @@
 #include "label_draw/label_redraw.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
+#include "model/design_view.h"
 
 namespace kv::LabelEditor {
 

@@ -17,6 +17,7 @@
 #include "platform/ini.h"
 #include "platform/number_read.h"
 #include "platform/paths.h"
+#include "model/design_view.h"
 
 namespace kv {
 

@@ -17,6 +17,7 @@
 #include "label_draw/label_redraw.h"
 #include "model/app_services.h"
 #include "model/layer_list.h"
+#include "model/design_view.h"
 
 namespace kv {
 

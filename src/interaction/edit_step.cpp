@@ -5,6 +5,7 @@
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
 #include "undo/undo_history.h"
+#include "model/design_view.h"
 
 namespace kv {
 

@@ -7,6 +7,7 @@
 #include "label_draw/label_redraw.h"
 #include "model/app_services.h"
 #include "render/canvas_style.h"
+#include "model/design_view.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.

@@ -18,6 +18,7 @@
 #include "label_draw/label_redraw.h"
 #include "render/picture.h"
 #include "variable/text_layout.h"
+#include "model/design_view.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.

@@ -15,6 +15,7 @@
 #include "render/canvas_style.h"
 #include "label_draw/label_redraw.h"
 #include "platform/hash_mix.h"
+#include "model/design_view.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.

@@ -8,6 +8,7 @@
 #include "render/picture.h"
 #include "render/canvas_style.h"
 #include "label_draw/label_redraw.h"
+#include "model/design_view.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.

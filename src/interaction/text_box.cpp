@@ -9,6 +9,7 @@
 #include "model/app_services.h"
 #include "model/global_state.h"
 #include "platform/gdi/canvas.h"
+#include "model/design_view.h"
 
 namespace kv {
 

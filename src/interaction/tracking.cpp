@@ -19,6 +19,7 @@
 #include "render/canvas_style.h"
 #include "render/gdi_text_measure.h"
 #include "variable/text_layout.h"
+#include "model/design_view.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.

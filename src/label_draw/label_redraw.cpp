@@ -5,6 +5,7 @@
 #include "platform/gdi/hard_text.h"
 #include "platform/kept_store.h"
 #include "render/canvas_style.h"
+#include "model/design_view.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.

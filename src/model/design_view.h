@@ -41,4 +41,10 @@ struct DesignView {
   bool pixelDriver = false;
 };
 
+struct LabelDocument;
+
+// The document as the designer shows it, with the designer's guide-line
+// pen, the label's place in the workspace and the field-name setting.
+DesignView DesignView_Of(LabelDocument& doc);
+
 }  // namespace kv

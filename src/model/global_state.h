@@ -18,7 +18,6 @@
 #include "model/label_document.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"
-#include "model/design_view.h"
 #include "model/job_label.h"
 #include "model/label_page.h"
 #include "model/print_settings.h"
@@ -184,9 +183,5 @@ void GlobalState_InitialiseAll();
 void GlobalState_Release();
 void GlobalState_ReleaseMore();
 void GlobalState_ReleaseAll();
-
-// The document as the designer shows it, with the designer's guide-line
-// pen, the label's place in the workspace and the field-name setting.
-DesignView DesignView_Of(LabelDocument& doc);
 
 }  // namespace kv

@@ -39,9 +39,6 @@ Text SizeText(double width, double height) {
   return TwoDecimals(width) + Text_Utf8ToGbk(" mm × ") + TwoDecimals(height) + " mm";
 }
 
-// The last data source of that caption decides.
-int DataSourceByCaption(LabelDocument& doc, const Text& caption) { return DataSource_Named(doc, caption, SourceMatch::kLast); }
-
 class HeadlessWindows : public PrintJobWindows {
  public:
   void ShowInput(PrintRun& run, LabelDocument& doc) override {
@@ -216,48 +213,6 @@ int PrintJob_PaperType(float paperWidth, float paperHeight) {
   if (is(2970, 4200)) return kPaperA3;
   if (is(1480, 2100)) return kPaperA5;
   return kPaperCustom;
-}
-
-int PrintCopies_ForRecord(LabelDocument& doc, const PrintJob& job, int record) {
-  const CopiesSettings& copies = job.label.settings.copies;
-  if (!copies.fromField) return copies.copiesPerRecord;
-  const int source = DataSourceByCaption(doc, copies.sourceName);
-  if (source == 0) return 0;
-  const PrintValue value = PrintJob_ReadField(job, source, record, &copies);
-  if (value.IsAbort() || value.IsNoRecord()) return 0;
-  const double n = Number_ReadTyped(value.text);
-  return n > kJobTolerance ? PrintJob_TruncCount(n) : 0;
-}
-
-int PrintJob_TruncCount(double value) {
-  if (!std::isfinite(value)) return 0;
-  if (value > 2e9) return 2000000000;
-  if (value < -2e9) return -2000000000;
-  return int(value);
-}
-
-PrintValue PrintJob_ReadField(const PrintJob& job, int objectIndex, int record, const CopiesSettings* copies) {
-  const auto& read = job.data.readField;
-  return read ? read(job.label, objectIndex, record, copies) : PrintValue::NoRecordMarker();
-}
-
-PrintJob PrintJob_Bound(PrintRun& run, const LabelDocument& doc, const PrintJob& job) {
-  GlobalState& s = state();
-  PrintJob bound = job;
-  JobLabel_SetPass(bound.label, run.pass, doc, s.printerResolution, s.appTitle);
-  if (const auto& bind = bound.data.bindFields) bind(bound.label);
-  return bound;
-}
-
-void PrintValues_GatherForRecord(const PrintJob& job, int record, GatheredValues& values) {
-  if (record == 0) return;
-  const List<LabelObject>& objects = job.label.objects;
-  List<PrintValue>& entries = values.entries;
-  entries.Clear();
-  for (int i = 1; i <= objects.Count(); ++i) {
-    const LabelObject& o = *objects.At(i);
-    entries.Append(!o.hidden && !o.noPrint && DataBind_IsBound(o) ? PrintJob_ReadField(job, i, record) : PrintValue{});
-  }
 }
 
 void PrintJob_ResetJob(PrintRun& run, LabelDocument& doc, const PrintJobData& data) {

@@ -20,12 +20,10 @@
 #include "output/label_context.h"
 #include "platform/hook_tables.h"
 #include "model/label_document.h"
+#include "printjob/job_values.h"
 #include "printjob/print_run.h"
 
 namespace kv {
-
-// Lengths and counts of the job within this of each other compare equal.
-inline constexpr double kJobTolerance = 1e-7;
 
 // Paper type codes handed to the printer component.
 enum PaperType : int { kPaperCustom = -1, kPaperA3 = 1, kPaperA4 = 2, kPaperA5 = 3 };
@@ -59,8 +57,6 @@ class PrintJobDevice {
   virtual std::pair<int, int> PageRange() const { return {0, 0}; }
 };
 
-struct PrintJob;
-
 // The label output of a job: each label with its context, which the output
 // completes with its target, and the page decorations. PrintLabel returns
 // false when a value it read was the abort marker (the job must stop).
@@ -90,38 +86,6 @@ class PrintJobWindows {
   virtual void CloseProgress() = 0;
   // Lets pending window events run (the stop button) between labels.
   virtual void ProcessEvents() = 0;
-};
-
-// What the job asks the data layer: made by the data layer
-// (PrintTime_JobData) and handed to the job by its owner. Empty functions
-// mean a label without data sources.
-struct PrintJobData {
-  // The value of object index's bound field of the job's label for a record
-  // number (1-based); copies is the copies record when the copies field is
-  // asked for.
-  std::function<PrintValue(const JobLabel& job, int objectIndex, int record, const CopiesSettings* copies)>
-      readField;
-  // Finds, once for a job, where each bound field of its label comes from.
-  std::function<void(JobLabel& job)> bindFields;
-  // Closes the connections the reads of the last job opened.
-  std::function<void()> closeAll;
-  // Sum of the copies field over the printable records; -1 the source is
-  // gone, -2 the sum is not positive or cannot be made.
-  std::function<int()> sumCopiesField;
-  // Counts the label's sources and gives what they hold for the job: 0 when
-  // no object takes data (the print settings' quantity counts), -1 when
-  // every source that takes part is empty, -2 when objects take data but no
-  // source takes part, else the largest source's record count.
-  std::function<int()> countRecords;
-};
-
-// A job as its owner hands it on: the label it prints (the records it was
-// made from outlive the job, its preview and its windows) and the reader of
-// the label's data. The engine sets the rest of the label for each pass
-// (PrintJob_Bound).
-struct PrintJob {
-  JobLabel label;
-  PrintJobData data;
 };
 
 enum class PrintJobOutcome;
@@ -212,38 +176,9 @@ int PrintJob_SayRefusal(int layout);
 // Paper type code of a paper size in 0.1 mm (portrait orders only).
 int PrintJob_PaperType(float paperWidth, float paperHeight);
 
-// Copy count of a record (fixed, or from the copies field).
-int PrintCopies_ForRecord(LabelDocument& doc, const PrintJob& job, int record);
-// The data layer's value of an object's field for a record (PrintJobData's
-// readField); the no-record marker when the job has no reader.
-PrintValue PrintJob_ReadField(const PrintJob& job, int objectIndex, int record,
-                              const CopiesSettings* copies = nullptr);
-// The job as one pass draws it: its label with what the run set for the
-// pass and its fields bound by its data reader.
-PrintJob PrintJob_Bound(PrintRun& run, const LabelDocument& doc, const PrintJob& job);
-// Reads the record's values: one entry per object, read for the visible,
-// printing, bound ones, empty for the rest.
-void PrintValues_GatherForRecord(const PrintJob& job, int record, GatheredValues& values);
-
-// The values of the bound objects of the job's label for one record, read
-// from the data layer when a drawer asks for them (the page header's).
-class JobFieldValues : public RecordValues {
- public:
-  explicit JobFieldValues(const PrintJob& job) : job_(job) {}
-  PrintValue Value(int objectIndex) const override { return PrintJob_ReadField(job_, objectIndex, record); }
-  int record = 0;
-
- private:
-  const PrintJob& job_;
-};
-
 // Everything one job leaves behind, before the next one: the output's job
 // state (PrintEngine::ResetJobState) and the data connections its reader
 // opened.
 void PrintJob_ResetJob(PrintRun& run, LabelDocument& doc, const PrintJobData& data);
-
-// Clamped truncation of a count or length worked out in floating point, so
-// a huge or odd value cannot overflow: 0 for a value that is not finite.
-int PrintJob_TruncCount(double value);
 
 }  // namespace kv

@@ -1,6 +1,6 @@
 #include "printjob/job_walk.h"
 
-#include "printjob/job_engine.h"
+#include "printjob/job_values.h"
 
 namespace kv {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "printjob/job_engine.h"
+#include "printjob/pdf_path.h"
 #include "model/label_document.h"
 
 namespace kv {
@@ -29,12 +30,5 @@ int PrintJob_Silent(LabelDocument& doc, const std::string& labelPath);
 // the label's file name, the record and the object's caption), then how
 // many more there were.
 void PrintJob_SayUndrawn(const UndrawnBarcodes& undrawn, const std::string& labelPath);
-
-// The PDF file a label prints to on the PDF-file printer: beside it, with
-// the extension ".pdf"; for a shipped template or a label in a folder the
-// user cannot write, of that name in the user's documents folder (the home
-// folder without one); for a label not yet saved (an empty path), or one
-// named without a folder, "label.pdf" or that name there too.
-std::string PrintJob_PdfPathFor(const std::string& labelPath);
 
 }  // namespace kv

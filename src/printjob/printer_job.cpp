@@ -32,7 +32,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
-#include "printjob/print_launch.h"
+#include "printjob/pdf_path.h"
 #include "printjob/printer_services.h"
 
 namespace kv {

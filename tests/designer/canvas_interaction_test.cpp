@@ -61,6 +61,7 @@
 #include "test_support.h"
 #include "label_objects.h"
 #include "window_fixture.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

@@ -14,6 +14,7 @@
 #include "label_objects.h"
 #include "test_support.h"
 #include "build_paths.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

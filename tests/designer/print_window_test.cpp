@@ -48,6 +48,7 @@
 #include "test_support.h"
 #include "window_fixture.h"
 #include "build_paths.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

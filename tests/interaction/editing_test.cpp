@@ -14,6 +14,7 @@
 #include "interaction_fixture.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

@@ -10,6 +10,7 @@
 #include "model/app_services.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
+#include "model/design_view.h"
 
 namespace kv::test {
 

@@ -5,6 +5,7 @@
 #include "interaction/coordinates.h"
 #include "interaction/hit_testing.h"
 #include "interaction_fixture.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

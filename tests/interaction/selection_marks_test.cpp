@@ -18,6 +18,7 @@
 #include "interaction_fixture.h"
 #include "build_paths.h"
 #include "test_support.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

@@ -14,6 +14,7 @@
 #include "render/canvas_style.h"
 #include "render_test_objects.h"
 #include "test_support.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

@@ -7,6 +7,7 @@
 #include "render_test_objects.h"
 #include "test_support.h"
 #include "variable/text_layout.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

@@ -39,6 +39,7 @@
 #include "test_support.h"
 #include "undo/undo_history.h"
 #include "window_fixture.h"
+#include "model/design_view.h"
 
 namespace kv {
 namespace {

@@ -9,6 +9,7 @@
 #include "model/translation.h"
 #include "platform/hook_tables.h"
 #include "platform/text.h"
+#include "model/design_view.h"
 
 namespace kv {
 

@@ -88,37 +88,6 @@ PrintSettingsWindowHooks& PrintSettingsWindow_Hooks() { return HookTable<PrintSe
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kPrintSettingsWindowHooksListed = (PrintSettingsWindow_Hooks(), true);
 
-// ---- The canvas
-
-LayoutCanvas::LayoutCanvas(QWidget* parent) : QLabel(parent) {
-  setFixedSize(kWidth, kHeight);
-  setAlignment(Qt::AlignCenter);
-}
-
-void LayoutCanvas::SetPicture(const LayoutPicture* picture) {
-  hasPicture_ = picture != nullptr;
-  picture_ = picture ? *picture : LayoutPicture{};
-  if (!picture) {
-    clear();
-    return;
-  }
-  QPixmap page = QPixmap::fromImage(PageLayout_RenderPicture(*picture, font()));
-  // A page taller or wider than the canvas is shown whole, smaller.
-  if (page.width() > width() || page.height() > height())
-    page = page.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  if (page.isNull()) {
-    clear();
-    return;
-  }
-  // The sheet centred on the window's own background, its edge outlined.
-  QPainter painter(&page);
-  painter.setPen(QColor(64, 64, 64));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRect(page.rect().adjusted(0, 0, -1, -1));
-  painter.end();
-  setPixmap(page);
-}
-
 // ---- Building
 
 PrintSettingsWindow::PrintSettingsWindow(PrintRun& run, LabelDocument& doc, const PrintJob& job, QWidget* owner,

@@ -36,22 +36,6 @@ struct PrintSettingsWindowHooks {
 };
 PrintSettingsWindowHooks& PrintSettingsWindow_Hooks();
 
-// The canvas 画板1: shows a page picture at its top-left corner.
-class LayoutCanvas : public QLabel {
- public:
-  // The canvas's size in pixels.
-  static constexpr int kWidth = 240, kHeight = 200;
-  explicit LayoutCanvas(QWidget* parent = nullptr);
-  void SetPicture(const LayoutPicture* picture);
-  // The picture last shown; empty when none.
-  const LayoutPicture& Picture() const { return picture_; }
-  bool HasPicture() const { return hasPicture_; }
-
- private:
-  LayoutPicture picture_;
-  bool hasPicture_ = false;
-};
-
 class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
  public:
   // Opened over the print preview, the window offers only OK, Cancel and

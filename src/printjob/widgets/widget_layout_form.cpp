@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QHBoxLayout>
@@ -14,10 +16,39 @@
 #include "model/global_state.h"
 
 #include "platform/number_read.h"
-#include "printjob/widgets/print_settings_window.h"
+#include "printjob/page_layout_picture.h"
 #include "qt_ui/ui_text.h"
 
 namespace kv {
+
+LayoutCanvas::LayoutCanvas(QWidget* parent) : QLabel(parent) {
+  setFixedSize(kWidth, kHeight);
+  setAlignment(Qt::AlignCenter);
+}
+
+void LayoutCanvas::SetPicture(const LayoutPicture* picture) {
+  hasPicture_ = picture != nullptr;
+  picture_ = picture ? *picture : LayoutPicture{};
+  if (!picture) {
+    clear();
+    return;
+  }
+  QPixmap page = QPixmap::fromImage(PageLayout_RenderPicture(*picture, font()));
+  // A page taller or wider than the canvas is shown whole, smaller.
+  if (page.width() > width() || page.height() > height())
+    page = page.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  if (page.isNull()) {
+    clear();
+    return;
+  }
+  // The sheet centred on the window's own background, its edge outlined.
+  QPainter painter(&page);
+  painter.setPen(QColor(64, 64, 64));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(page.rect().adjusted(0, 0, -1, -1));
+  painter.end();
+  setPixmap(page);
+}
 
 QWidget* WidgetLayoutForm::Control(const char* name) const {
   return controls_.value(QString::fromUtf8(name), nullptr);

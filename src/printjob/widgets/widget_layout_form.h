@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QHash>
+#include <QLabel>
 #include <QString>
 
 #include "printjob/page_layout.h"
@@ -14,6 +15,22 @@ class QLineEdit;
 class QWidget;
 
 namespace kv {
+
+// A page-layout canvas (画板1, 画板3): shows a page picture at its top-left corner.
+class LayoutCanvas : public QLabel {
+ public:
+  // The canvas's size in pixels.
+  static constexpr int kWidth = 240, kHeight = 200;
+  explicit LayoutCanvas(QWidget* parent = nullptr);
+  void SetPicture(const LayoutPicture* picture);
+  // The picture last shown; empty when none.
+  const LayoutPicture& Picture() const { return picture_; }
+  bool HasPicture() const { return hasPicture_; }
+
+ private:
+  LayoutPicture picture_;
+  bool hasPicture_ = false;
+};
 
 class WidgetLayoutForm : public LayoutForm {
  public:
