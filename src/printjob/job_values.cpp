@@ -5,6 +5,7 @@
 #include "model/data_links.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
+#include "model/ui_service.h"
 #include "platform/number_read.h"
 
 namespace kv {
@@ -40,9 +41,8 @@ PrintValue PrintJob_ReadField(const PrintJob& job, int objectIndex, int record, 
 }
 
 PrintJob PrintJob_Bound(PrintRun& run, const LabelDocument& doc, const PrintJob& job) {
-  GlobalState& s = state();
   PrintJob bound = job;
-  JobLabel_SetPass(bound.label, run.pass, doc, s.printerResolution, s.appTitle);
+  JobLabel_SetPass(bound.label, run.pass, doc, Printer_StartUpResolution(), Ui_AppTitle());
   if (const auto& bind = bound.data.bindFields) bind(bound.label);
   return bound;
 }
