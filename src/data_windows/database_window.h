@@ -18,6 +18,21 @@ class DatabaseWindow : public SourceWindow {
   ~DatabaseWindow() override { reader_.Close(); }
 
  protected:
+  // The ticked field list with its tick buttons beside the preview, as one
+  // row of the window's layout; the list is returned.
+  QListWidget* AddFieldList(const char* listName, const char* previewName) {
+    auto* middle = new QHBoxLayout;
+    auto* fieldsGroup = new QGroupBox(QStringLiteral("选择启用的列名:"));
+    auto* fg = new QHBoxLayout(fieldsGroup);
+    QListWidget* fields = CheckList(listName);
+    fg->addWidget(fields);
+    fg->addLayout(TickButtons(fields));
+    middle->addWidget(fieldsGroup, 1);
+    middle->addWidget(PreviewList(previewName), 2);
+    layout_->addLayout(middle, 1);
+    return fields;
+  }
+
   // The reader open on the file in the box; false (and the window's message)
   // when that file cannot be opened.
   bool Reader(const Text& password, int driver = 0) {

@@ -64,15 +64,7 @@ class ExcelSourceWindow : public DatabaseWindow {
     sheetRow->addStretch(1);
     g->addLayout(sheetRow);
     layout_->addWidget(group);
-    auto* middle = new QHBoxLayout;
-    auto* fieldsGroup = new QGroupBox(QStringLiteral("选择启用的列名:"));
-    auto* fg = new QHBoxLayout(fieldsGroup);
-    fields_ = CheckList("字段名列表框");
-    fg->addWidget(fields_);
-    fg->addLayout(TickButtons(fields_));
-    middle->addWidget(fieldsGroup, 1);
-    middle->addWidget(PreviewList("excel超级框"), 2);
-    layout_->addLayout(middle, 1);
+    fields_ = AddFieldList("字段名列表框", "excel超级框");
     AddStatementOption("excel_sql单选框", "excel_sql编辑框", "excel按钮");
     StatusBar("excel状态条");
     Finish();

@@ -58,15 +58,7 @@ class SingleTableWindow : public DatabaseWindow {
     connectRow_ = new QHBoxLayout;
     groupLayout_->addLayout(connectRow_);
     layout_->addWidget(group);
-    auto* middle = new QHBoxLayout;
-    auto* fieldsGroup = new QGroupBox(QStringLiteral("选择启用的列名:"));
-    auto* fg = new QHBoxLayout(fieldsGroup);
-    fields_ = CheckList("字段列表框");
-    fg->addWidget(fields_);
-    fg->addLayout(TickButtons(fields_));
-    middle->addWidget(fieldsGroup, 1);
-    middle->addWidget(PreviewList(kind == kSourceDbf ? "dbf超级框" : "edb超级框"), 2);
-    layout_->addLayout(middle, 1);
+    fields_ = AddFieldList("字段列表框", kind == kSourceDbf ? "dbf超级框" : "edb超级框");
     StatusBar(kind == kSourceDbf ? "dbf状态条" : "edb状态条");
     Finish();
     connectButton_ = new QPushButton(QStringLiteral("连接(&E)"));
