@@ -12,7 +12,8 @@
 // that source 10 records instead of N.
 //   bound_label_tool single DIR csv|sqlite|mysql N [STATEMENT]
 // the same with one source that gives a text, a Code 128 and a QR Code
-// (the SQLite or MariaDB records from the statement when one is given).
+// (the SQLite or MariaDB records from the statement when one is given; the
+// MariaDB source has the one field code, which all three show).
 //   bound_label_tool custom DIR CONNECTION STATEMENT
 // the same label with a source of the connection text (an ODBC driver or a
 // file engine) whose records the statement gives.
@@ -228,7 +229,8 @@ int MakeSingle(const std::string& dir, const std::string& source, int n, const s
   const int base = csv ? 1 : 0;  // text fields count from 1, the others from 0
   Code128(name, base, 300);
   QrOf(name, base);
-  TextOf(name, base + 1);
+  // The MariaDB source has one field, code: its text shows that too.
+  TextOf(name, mysql ? base : base + 1);
   return Save(ok, dir);
 }
 

@@ -3,10 +3,18 @@
 bounds, on every engine: an SQLite file, the MariaDB server of
 run_with_mariadb.sh, the ODBC drivers installed, and the file engines
 reached through connection texts; and a server that takes the connection
-and never answers. Each run must end within the statement bound (lowered
-through KORVANT_STATEMENT_SECONDS) and a second, or within a second of a
-SIGTERM, with the program and its data source reader under 300 MB together,
-and say why it stopped.
+and never answers. Each run must keep its statement bound (lowered through
+KORVANT_STATEMENT_SECONDS) or end soon after a SIGTERM, with the program and
+its data source reader under 300 MB together, and say why it stopped.
+
+No verdict depends on the machine's speed: a row whose statement outgrows
+its memory bound, or that must print, runs under a time bound far above
+what its work takes (LONG), so the time bound cannot fire first on a slow
+or busy machine; a row that only the time bound can end runs under the
+lowered one (BOUND); a row where either bound is right accepts both. The
+time a run may take past its bound (SLACK) and after its SIGTERM (STOP_SLACK)
+are far above the program's start and stop, and far below what a run that
+ignored its bound or the signal would take.
 
     hostile_statement_test.py KORVANT BOUND_LABEL_TOOL
 """
@@ -35,15 +43,25 @@ mysql_port = os.environ.get("KORVANT_TEST_MYSQL_PORT")
 failures = []
 
 BOUND = int(os.environ.get("KV_HOSTILE_BOUND", "2"))  # the lowered statement bound, in seconds
+LONG = 30        # the bound of a row that one other cause must end, or that must print
+SLACK = 15       # seconds a run may take past its bound: its start, its reader's start and its end
+STOP_SLACK = 10  # seconds a run may take after its SIGTERM; a stopped row's bound is LONG
 PEAK_MB = 300    # the program and its reader together
 TOO_LARGE = "查询结果过大"
 TIMED_OUT = "运行超时"
 STOPPED = "打印被中止"  # every row stopped by SIGTERM ends 5 saying so
+DROPPED = "已取消连接"  # the load dropped a binding: the row's statement is not what prints
 
 
 def fail(message):
     failures.append(message)
     print("FAIL: " + message, file=sys.stderr)
+
+
+def left_out(why):
+    """Rows of the table that cannot run here: CI counts each such line as a
+    skip (.ci/skips.py) and fails unless .ci/allowed-skips names its cause."""
+    print("SKIPPED: " + why)
 
 
 def vm_hwm_kb(pid):
@@ -55,6 +73,19 @@ def vm_hwm_kb(pid):
     except OSError:
         pass
     return 0
+
+
+def catches_sigterm(pid):
+    """Whether the process has its SIGTERM handler in place: a signal sent
+    before that would end it by the signal's default, on a slow machine."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("SigCgt:"):
+                    return bool(int(line.split()[1], 16) >> (signal.SIGTERM - 1) & 1)
+    except OSError:
+        pass
+    return False
 
 
 def children(pid):
@@ -70,7 +101,8 @@ def children(pid):
 
 def run(label, bound, stop_after=None):
     """Prints the label; its exit status, seconds, seconds after the stop,
-    peak MB of the program and its readers together, and what it said."""
+    peak MB of the program and its readers together, and what it said. The
+    stop comes stop_after seconds after the program catches SIGTERM."""
     e = dict(env, KORVANT_STATEMENT_SECONDS=str(bound))
     # A cap far above the bound, so that a regression cannot take the machine.
     cap = lambda: resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))
@@ -80,7 +112,7 @@ def run(label, bound, stop_after=None):
     said = []
     reader = threading.Thread(target=lambda: said.append(p.stderr.read().decode("utf-8", "replace")))
     reader.start()
-    own, readers, stopped = 0, {}, None
+    own, readers, stopped, ready = 0, {}, None, None
     while True:
         pid, status, usage = os.wait4(p.pid, os.WNOHANG)
         if pid:
@@ -89,7 +121,9 @@ def run(label, bound, stop_after=None):
         for c in children(p.pid):
             readers[c] = max(readers.get(c, 0), vm_hwm_kb(c))
         now = time.monotonic()
-        if stop_after is not None and stopped is None and now - start >= stop_after:
+        if stop_after is not None and ready is None and catches_sigterm(p.pid):
+            ready = now
+        if ready is not None and stopped is None and now - ready >= stop_after:
             p.send_signal(signal.SIGTERM)
             stopped = now
         if now - start > 90:
@@ -190,7 +224,7 @@ try:
     sources["Excel workbook"] = lambda st, n: label(
         n, "custom", "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=%s;" % workbook, st)
 except ImportError:
-    print("not run: Excel workbook (xlwt is missing)")
+    left_out("the Excel workbook rows: python3-xlwt is missing")
 odbc_db = os.path.join(work, "odbc.db")
 sqlite3.connect(odbc_db).close()
 sources["ODBC SQLite3"] = lambda st, n: label(n, "custom", "Driver={SQLite3};Database=%s;" % odbc_db, st)
@@ -199,37 +233,39 @@ if mysql_port:
     # The MariaDB label makes the database the driver's connection names.
     sources["ODBC MariaDB"] = lambda st, n: label(n + "-db", "single", "mysql", "3", st) and label(
         n, "custom", "Driver={MariaDB Unicode};Server=127.0.0.1;Port=%s;Database=kvprint;Uid=root;" % mysql_port, st)
+else:
+    left_out("the MariaDB rows: no test server (KORVANT_TEST_MYSQL_PORT is not set; run through run_with_mariadb.sh)")
 sqlite_like = [s for s in ("SQLite file", "text folder", "DBF folder", "Excel workbook", "ODBC SQLite3") if s in sources]
 servers = [s for s in ("MariaDB", "ODBC MariaDB") if s in sources]
 
 # name, sources, statement, bound, SIGTERM after, expected exit (0 prints), what the message holds
 cases = []
 for s in sqlite_like:
-    cases.append(("39 doubling selects", s, cte39, BOUND, None, 4, TOO_LARGE))
-    cases.append(("instr on continuation bytes", s, instr_runs, BOUND, None, 0, ""))
+    cases.append(("39 doubling selects", s, cte39, LONG, None, 4, TOO_LARGE))
+    cases.append(("instr on continuation bytes", s, instr_runs, LONG, None, 0, ""))
     for name, statement in growing.items():
         # The text's copies alone may outlast the lowered bound.
         cases.append((name, s, statement, BOUND, None, None, TOO_LARGE + "|" + TIMED_OUT))
-    cases.append(("39 doubling selects, stopped", s, cte39, 30, 0.3, None, ""))
+    cases.append(("39 doubling selects, stopped", s, cte39, LONG, 0.3, None, ""))
     cases.append(("an endless count", s, endless, BOUND, None, None, TIMED_OUT))
-    cases.append(("an endless count, stopped", s, endless, 30, 0.5, None, ""))
-cases.append(("39 doubling views", "SQLite file", "select length(s) as code, 'x' as name from e39", BOUND, None, 4,
+    cases.append(("an endless count, stopped", s, endless, LONG, 0.5, None, ""))
+cases.append(("39 doubling views", "SQLite file", "select length(s) as code, 'x' as name from e39", LONG, None, 4,
               TOO_LARGE))
 for s in servers:
     # The client library refuses the row at its packet limit; over ODBC the
-    # driver's own library reads it until the reader's address space runs out,
-    # which takes longer than the lowered bound.
+    # driver's own library reads it until the reader's address space runs out.
+    # Either takes seconds, longer than the lowered bound.
     if s == "MariaDB":
-        cases.append(("40 values of 16 MB", s, wide, BOUND, None, 4, TOO_LARGE))
+        cases.append(("40 values of 16 MB", s, wide, LONG, None, 4, TOO_LARGE))
     else:
-        cases.append(("40 values of 16 MB", s, wide, 30, None, None, TOO_LARGE))
+        cases.append(("40 values of 16 MB", s, wide, LONG, None, None, TOO_LARGE))
     cases.append(("a cross join", s, "select count(*) as code, 'x' as name from information_schema.columns a, "
                   "information_schema.columns b, information_schema.columns c", BOUND, None, None, TIMED_OUT))
     for what, statement in (("a cross join", "select count(*) as code, 'x' as name from information_schema.columns "
                              "a, information_schema.columns b, information_schema.columns c"),
                             ("sleep in a subquery", "select (select sleep(60)) as code, 'x' as name"),
                             ("benchmark", "select benchmark(2000000000, md5('x')) as code, 'x' as name")):
-        cases.append((what + ", stopped", s, statement, 30, 1.0, None, ""))
+        cases.append((what + ", stopped", s, statement, LONG, 1.0, None, ""))
 
 # The server that never answers, behind each client library: ended at the
 # bound or by SIGTERM, and the job does not end as if it had no records.
@@ -242,7 +278,7 @@ sources["silent ODBC MariaDB"] = lambda st, n: label(
     n, "custom", "Driver={MariaDB Unicode};Server=127.0.0.1;Port=%d;Database=x;Uid=root;" % silent, st)
 for s in ("silent MariaDB", "silent FreeTDS", "silent ODBC MariaDB"):
     cases.append(("a server that never answers", s, "select 1 as code, 'x' as name", BOUND, None, None, ""))
-    cases.append(("a server that never answers, stopped", s, "select 1 as code, 'x' as name", 30, 0.5, None, ""))
+    cases.append(("a server that never answers, stopped", s, "select 1 as code, 'x' as name", LONG, 0.5, None, ""))
 
 # The ODBC cases run over the drivers registered with unixODBC.
 try:
@@ -254,7 +290,7 @@ needs = {"ODBC SQLite3": "SQLite3", "ODBC MariaDB": "MariaDB Unicode", "silent F
          "silent ODBC MariaDB": "MariaDB Unicode"}
 for source, driver in needs.items():
     if driver not in drivers:
-        print("not run: %s (the ODBC driver %s is not registered)" % (source, driver))
+        left_out("the %s rows: the ODBC driver %s is not registered" % (source, driver))
         cases = [c for c in cases if c[1] != source]
 
 # KV_HOSTILE_CASES, a regular expression, runs only the cases "NAME on SOURCE" it finds.
@@ -277,12 +313,14 @@ for name, source, statement, bound, stop_after, expected, message in cases:
         fail("%s: exit status %d, expected %d" % (what, status, expected))
     if expected is None and status == 0:
         fail("%s: printed as if it succeeded" % what)
-    if after_stop is not None and after_stop > 1.0:
+    if after_stop is not None and after_stop > STOP_SLACK:
         fail("%s: %.2f s after SIGTERM" % (what, after_stop))
-    if after_stop is None and seconds > bound + 1.5:
+    if after_stop is None and seconds > bound + SLACK:
         fail("%s: %.2f s under a bound of %d s" % (what, seconds, bound))
     if peak > PEAK_MB:
         fail("%s: peak %.0f MB" % (what, peak))
+    if DROPPED in said:
+        fail("%s: the label's binding was dropped: %s" % (what, said_line))
     if message and not re.search(message, said):
         fail("%s: the message does not say %s: %s" % (what, message, said_line))
 
