@@ -152,7 +152,7 @@ bool Text_Convert(std::string_view input, const char* from, const char* to, std:
       skip = Gbk_CharLength(rest, 0);
     }
     // The '?' in the target encoding (two bytes in UTF-16).
-    if (question.empty() && !conv.Unit("?", question)) question = "?";
+    if (question.empty() && !conv.Unit("?", question)) question.assign(1, '?');
     output += question;
     rest.remove_prefix(skip);
   }
