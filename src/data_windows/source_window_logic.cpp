@@ -164,7 +164,7 @@ bool SourceReader::Open(int kind, const SourcePath& path, const Text& password, 
       text = AdoConnection::AccessText(file, "");
       break;
     case kSourceDbf: text = DataSource_DbfConnectionText(path.resolved, dbfDriver); break;
-    case kSourceEdb: text = "Provider=Edb;Data Source=" + file + ";Password=" + ConnectionText_Quote(password); break;
+    case kSourceEdb: text = AdoConnection::EdbText(file, ConnectionText_Quote(password)); break;
     case kSourceSqlite: text = "Provider=SQLite;Data Source=" + file; break;
     default: break;
   }

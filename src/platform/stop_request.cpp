@@ -6,9 +6,12 @@ namespace kv {
 
 namespace {
 volatile std::sig_atomic_t g_stopRequested = 0;
-}
+volatile std::sig_atomic_t g_userStop = 0;
+}  // namespace
 
 void StopRequest_Set() { g_stopRequested = 1; }
-bool StopRequest_Pending() { return g_stopRequested != 0; }
+bool StopRequest_Pending() { return g_stopRequested != 0 || g_userStop != 0; }
+void StopRequest_SetByUser() { g_userStop = 1; }
+void StopRequest_WithdrawUsers() { g_userStop = 0; }
 
 }  // namespace kv

@@ -1,5 +1,5 @@
 // The process's stop request: set by a signal handler (SIGTERM, SIGINT,
-// SIGHUP during a silent print), read by every long loop that can end
+// SIGHUP during a silent print) or by a window's stop button, read by every long loop that can end
 // early, the job's labels and a database's statement alike.
 #pragma once
 
@@ -8,5 +8,11 @@ namespace kv {
 // Async-signal-safe.
 void StopRequest_Set();
 bool StopRequest_Pending();
+
+// A stop a window's user asks for (its stop button) of the work it waits
+// for: pending as the signals' is until that work ends and withdraws it. A
+// signal's request stays.
+void StopRequest_SetByUser();
+void StopRequest_WithdrawUsers();
 
 }  // namespace kv

@@ -101,6 +101,11 @@ void WriteDbf(const std::string& path, const std::vector<std::pair<char, int>>& 
   for (std::size_t r = 0; r < records; ++r) out << record;
 }
 
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 class DataHostile : public ::testing::Test {
  protected:
   // Opens the connection text and reads the statement; both seconds and
@@ -237,6 +242,57 @@ TEST_F(DataHostile, RecordFileWithTextRecordNumbersIsRefused) {
   EdbEngine engine;
   EXPECT_FALSE(engine.Open(path, "t", ""));
   ExpectRefused("text recno", "Provider=Edb;Data Source=" + path, "select * from [text.edb]");
+}
+
+// Record files built to hang or outgrow their reader, and one left with a
+// hot journal: each is refused by the reader child within its bound, and
+// none is written (the journal stays, the file keeps its bytes).
+TEST_F(DataHostile, RecordFilesThatHangOrOutgrowTheirReaderAreRefusedUnwritten) {
+  struct Case {
+    const char* name;
+    const char* change;  // what turns a sound record file into this one
+  };
+  const Case cases[] = {
+      {"endless recursive edb_info",
+       "DROP TABLE edb_info; CREATE VIEW edb_info(name, value) AS WITH RECURSIVE c(n) AS "
+       "(SELECT 1 UNION ALL SELECT n + 1 FROM c) SELECT 'n' || n, n FROM c;"},
+      {"generated 400 MB column",
+       "PRAGMA writable_schema=ON; UPDATE sqlite_schema SET sql = 'CREATE TABLE edb_records(recno INTEGER "
+       "PRIMARY KEY, f1 AS (printf(''%.*c'', 400000000, ''x'')))' WHERE name = 'edb_records';"},
+      {"hot journal", ""},
+  };
+  setenv("KORVANT_STATEMENT_SECONDS", "1", 1);
+  for (const Case& c : cases) {
+    const std::string path = dir_.File(std::string(c.name).substr(0, 3) + ".edb");
+    ASSERT_TRUE(Edb_Create(path, {{"name", false}}));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO edb_records(recno, f1) VALUES (1, 'a'), (2, 'b')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.change, nullptr, nullptr, nullptr), SQLITE_OK) << c.name;
+    if (!*c.change) {
+      // A writer that spills its change into the file, then stops before
+      // its commit: a copy of the file and its journal is what it leaves.
+      ASSERT_EQ(sqlite3_exec(db,
+                             "PRAGMA cache_size=1; BEGIN; WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n "
+                             "WHERE i < 2000) INSERT INTO edb_records(recno, f1) SELECT i, printf('%.*c', 500, 'z') FROM n;",
+                             nullptr, nullptr, nullptr),
+                SQLITE_OK);
+      std::filesystem::copy_file(path, path + ".hot");
+      std::filesystem::copy_file(path + "-journal", path + ".hot-journal");
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    const std::string file = *c.change ? path : path + ".hot";
+    const std::string before = Bytes(file);
+    ExpectRefused(c.name, "Provider=Edb;Data Source=" + file,
+                  "select * from [" + std::filesystem::path(file).filename().string() + "]");
+    EXPECT_TRUE(Bytes(file) == before) << c.name << ": the record file was written";
+    if (!*c.change) {
+      EXPECT_TRUE(std::filesystem::exists(file + "-journal")) << "the hot journal was rolled back";
+    }
+  }
+  unsetenv("KORVANT_STATEMENT_SECONDS");
 }
 
 TEST_F(DataHostile, DamagedFilesOfTheFragileLibrariesAreRefused) {

@@ -64,6 +64,10 @@ std::string AdoConnection::ExcelText(const std::string& path) {
   return "Driver={Microsoft Excel Driver (*.xls, *.xlsx, *.xlsm, *.xlsb)};DBQ=" + path + ";";
 }
 
+std::string AdoConnection::EdbText(const std::string& path, const std::string& password) {
+  return "Provider=Edb;Data Source=" + path + ";Password=" + password;
+}
+
 std::string AdoConnection::SqlServerOdbcText(const std::string& server, const std::string& database,
                                              const std::string& user, const std::string& password) {
   return "driver={sql server};server=" + server + ";database=" + database + ";uid=" + user + ";pwd=" + password;

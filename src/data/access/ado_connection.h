@@ -64,6 +64,8 @@ class AdoConnection {
   // The connection texts the open operations build (tested as they stand).
   static std::string AccessText(const std::string& path, const std::string& password);
   static std::string ExcelText(const std::string& path);
+  // A record file of platform/edb (path and password as connection-text values).
+  static std::string EdbText(const std::string& path, const std::string& password);
   static std::string SqlServerOdbcText(const std::string& server, const std::string& database, const std::string& user,
                                        const std::string& password);
 

@@ -1,4 +1,8 @@
+#include <new>
+#include <sys/stat.h>
+
 #include "data/access/file_engines.h"
+#include "data/access/reader_wire.h"
 #include "platform/edb/edb.h"
 #include "platform/text.h"
 
@@ -8,6 +12,7 @@ namespace {
 
 // A record file read through an engine of its own, so that the process
 // engine (login store, language table, open data sources) is not touched.
+// The file is only read: a print never writes a data file.
 class EdbSource : public TableSource {
  public:
   EdbSource(std::string path, std::string table) : path_(std::move(path)), table_(std::move(table)) {}
@@ -17,16 +22,23 @@ class EdbSource : public TableSource {
     return dot == std::string::npos ? std::vector<std::string>{} : std::vector<std::string>{table.substr(0, dot)};
   }
   bool Load(const std::string&, LoadedTable& out, std::string& error) override {
-    if (!engine_.IsOpen("edb") && !engine_.Open(path_, "edb", password_)) {
-      error = "the record file cannot be opened";
+    if (!engine_.IsOpen("edb") && !Open()) {
+      error = engine_.LastError();
       return false;
     }
     engine_.Select("edb");
     out.fields.clear();
     out.rows.clear();
+    struct stat st {};
+    std::size_t left = Source_MemoryBudget(::stat(path_.c_str(), &st) == 0 ? std::size_t(st.st_size) : 0);
+    auto charge = [&left](std::size_t n) {
+      if (n > left) throw std::bad_alloc();
+      left -= n;
+    };
     std::vector<EdbField> fields = engine_.Fields();
     for (const EdbField& f : fields) out.fields.push_back({f.name, f.number ? kAdoDouble : kAdoVarWChar, 0, 0x20});
-    for (bool more = engine_.GoFirst(); more; more = engine_.GoNext()) {
+    bool more = engine_.GoFirst();
+    for (; more; more = engine_.GoNext()) {
       std::vector<AdoValue> row;
       for (std::size_t i = 1; i <= fields.size(); ++i) {
         EdbValue v = engine_.Field(static_cast<int>(i));
@@ -34,11 +46,21 @@ class EdbSource : public TableSource {
         else if (v.kind == EdbValue::kNumber) row.push_back(AdoValue::Double(v.number));
         else if (fields[i - 1].number) row.push_back(AdoValue::Double(v.AsNumber()));
         else row.push_back(AdoValue::Text(v.text));
+        charge(Value_Cost(row.back()));
       }
+      charge(sizeof row);
       out.rows.push_back(std::move(row));
+    }
+    // A record that does not read (a value past the limit, a damaged page)
+    // fails the table: the records after it would be missing.
+    if (!engine_.LastError().empty()) {
+      error = "the record file cannot be read: " + engine_.LastError();
+      return false;
     }
     return true;
   }
+
+  bool Open() { return engine_.OpenToRead(path_, "edb", password_, int(kValueMemoryLimit)); }
 
   std::string password_;
   EdbEngine engine_;
@@ -53,8 +75,8 @@ std::unique_ptr<TableSource> EdbSource_Make(const std::string& path, const std::
   auto source = std::make_unique<EdbSource>(path, Text_Utf8ToGbk(path.substr(path.rfind('/') + 1)));
   source->password_ = password;
   // Open now, so that a wrong password fails the connection, not a statement.
-  if (!source->engine_.Open(path, "edb", password)) {
-    if (error) *error = "the record file cannot be opened";
+  if (!source->Open()) {
+    if (error) *error = source->engine_.LastError();
     return nullptr;
   }
   return source;

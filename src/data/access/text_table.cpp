@@ -8,6 +8,7 @@
 #include "data/access/file_engines.h"
 #include "data/access/sql_text.h"
 #include "platform/files.h"
+#include "platform/stop_request.h"
 #include "platform/text.h"
 
 namespace kv {
@@ -60,9 +61,10 @@ std::string LocalFileNamed(const std::string& folderGbk, const std::string& name
 
 }  // namespace
 
-bool TextTable::Open(const std::string& path) {
+bool TextTable::Open(const std::string& path, const FieldsFit& fieldsFit) {
   Close();
-  longLine_ = false;
+  longLine_ = stopped_ = false;
+  lineLimit_ = fieldsFit ? kMaxTextLineBytes : kMaxFieldValueBytes;
   fileName_ = TextPath_FileName(path);
   folder_ = TextPath_Folder(path);
   std::string error;
@@ -70,11 +72,20 @@ bool TextTable::Open(const std::string& path) {
   int rows = 0;
   while (true) {
     if (rows % kRowsPerMark == 0) marks_.push_back(lines_.Offset());
-    if (!lines_.Next(line_, kMaxFieldValueBytes)) break;
+    if (!lines_.Next(line_, lineLimit_)) break;
+    if (line_.size() > kMaxFieldValueBytes && !fieldsFit(line_)) {
+      longLine_ = true;
+      break;
+    }
     if (rows == 2147483647) break;
+    if (StopRequest_Pending()) {
+      stopped_ = true;
+      Close();
+      return false;
+    }
     ++rows;
   }
-  if (lines_.TooLong() || lines_.Changed()) {
+  if (longLine_ || lines_.TooLong() || lines_.Changed()) {
     Close();
     longLine_ = true;
     return false;
@@ -104,7 +115,7 @@ std::string TextTable::ReadRow(int row) {
     nextRow_ = int(mark) * kRowsPerMark + 1;
   }
   for (; nextRow_ <= row; ++nextRow_) {
-    if (!lines_.Next(line_, kMaxFieldValueBytes)) return {};
+    if (!lines_.Next(line_, lineLimit_)) return {};
   }
   // A line holding the whole-line separator keeps what comes before it, as
   // the text engine's one column does.

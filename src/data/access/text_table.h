@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,12 @@ class TextTable {
  public:
   // A GBK path of a .txt, .csv, .tab or .asc file. Reads the file once to
   // count its rows; refuses it when missing, too large, or holding a line
-  // longer than a label uses (kMaxFieldValueBytes).
-  bool Open(const std::string& path);
+  // longer than a label uses (kMaxFieldValueBytes). With fieldsFit, a
+  // longer line (up to kMaxTextLineBytes) is refused only when fieldsFit
+  // says one of its fields is longer than that. A stop request ends the
+  // count (Stopped()).
+  using FieldsFit = std::function<bool(const std::string& line)>;
+  bool Open(const std::string& path, const FieldsFit& fieldsFit = nullptr);
   void Close();
   int CountRows() const;
   // Row n (from 1): the whole line; "" for an empty line or past the end.
@@ -37,6 +42,11 @@ class TextTable {
   bool Changed() const { return lines_.Changed(); }
   // Whether the last Open refused the file for a line longer than a label uses.
   bool LongLineRefused() const { return longLine_; }
+  // Whether the last Open was ended by a stop request.
+  bool Stopped() const { return stopped_; }
+
+  // The longest line a table reads: its fields each within kMaxFieldValueBytes.
+  static constexpr std::size_t kMaxTextLineBytes = std::size_t(16) << 20;
 
   const std::string& fileName() const { return fileName_; }
   const std::string& folder() const { return folder_; }
@@ -51,7 +61,8 @@ class TextTable {
   std::string line_;
   std::vector<std::string> fields_;
   std::string fileName_, folder_;
-  bool longLine_ = false;
+  bool longLine_ = false, stopped_ = false;
+  std::size_t lineLimit_ = kMaxFieldValueBytes;
 };
 
 }  // namespace kv

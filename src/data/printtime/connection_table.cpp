@@ -8,7 +8,6 @@
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
-#include "platform/edb/edb.h"
 #include "platform/text.h"
 #include "variable/text_segment.h"
 
@@ -87,7 +86,8 @@ ReaderResult ReadAdo(const std::string& folder, SourceConnection& e, const DataS
 // A file cut, rewritten or grown since its rows were counted stops the job:
 // its rows would print blank or as other records.
 ReaderResult ReadText(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p) {
-  if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(folder, d.text.filePath))) return ReaderResult::kAbort;
+  if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(folder, d.text.filePath), TextSource_LineCheck(d)))
+    return ReaderResult::kAbort;
   const bool counted = RecordSource_Of(d).form != RecordSource::kRange;
   const Text row = e.textTable.ReadRow(p);
   if (e.textTable.Changed() || (counted && p > e.textTable.CountRows())) {
@@ -114,23 +114,6 @@ ReaderResult ReadMysql(const std::string& folder, SourceConnection& e, const Dat
   e.values.Clear();
   for (std::size_t i = 0; i < row.size() && i < e.mysqlResult->fields.size(); ++i)
     e.values.Append(PrintData_MysqlValueText(row[i], e.mysqlResult->fields[i].type));
-  return ReaderResult::kOk;
-}
-
-ReaderResult ReadEdb(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p) {
-  EdbEngine& engine = Edb_Engine();
-  const std::string path = DataPath_Local(DataPath_Resolve(folder, d.edb.filePath));
-  if (!engine.IsOpen(path)) {
-    if (!engine.Open(path, "", d.edb.password)) return ReaderResult::kAbort;
-    e.edbName = path;
-  }
-  // Another entry of the job (or the copies sum) may hold the file open:
-  // the field count is the handle's, whoever opened it.
-  engine.Select(path);
-  if (e.fieldCount == 0) e.fieldCount = engine.FieldCount();
-  if (p < 1 || !engine.GoTo(p)) return ReaderResult::kNoRecord;
-  e.values.Clear();
-  for (int i = 1; i <= e.fieldCount; ++i) e.values.Append(engine.Field(i).AsText());
   return ReaderResult::kOk;
 }
 
@@ -161,7 +144,6 @@ int SourceEngine_Of(int kind) {
   switch (kind) {
     case kSourceText: return kEngineText;
     case kSourceMySql: return kEngineMysql;
-    case kSourceEdb: return kEngineEdb;
     case kSourceSqlite: return kEngineSqlite;
     default: return kEngineAdo;
   }
@@ -194,10 +176,6 @@ void SourceConnection_Close(SourceConnection& e) {
     case kEngineMysql:
       e.mysqlResult.reset();
       e.mysqlConnection.reset();
-      break;
-    case kEngineEdb:
-      if (!e.edbName.empty()) Edb_Engine().Close(e.edbName);
-      e.edbName.clear();
       break;
     case kEngineText: e.textTable.Close(); break;
     case kEngineSqlite:
@@ -238,9 +216,8 @@ ReaderResult PrintData_ReadRecord(const std::string& folder, SourceConnection& e
   switch (d.kind) {
     case kSourceText: return ReadText(folder, e, d, p);
     case kSourceMySql: return ReadMysql(folder, e, d, p, statement);
-    case kSourceEdb: return ReadEdb(folder, e, d, p);
     case kSourceSqlite: return ReadSqlite(folder, e, d, p, statement);
-    case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
+    case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf: case kSourceEdb:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
       return ReadAdo(folder, e, d, p, statement);
     default: return ReaderResult::kNoRecord;

@@ -21,7 +21,7 @@
 
 namespace kv {
 
-enum SourceEngine : int { kEngineAdo = 0, kEngineMysql = 1, kEngineEdb = 2, kEngineText = 3, kEngineSqlite = 4 };
+enum SourceEngine : int { kEngineAdo = 0, kEngineMysql = 1, kEngineText = 3, kEngineSqlite = 4 };
 int SourceEngine_Of(int kind);
 
 struct SourceConnection {
@@ -35,7 +35,6 @@ struct SourceConnection {
   TextTable textTable;
   std::unique_ptr<DataBackend> sqliteDatabase;
   std::unique_ptr<AdoResult> sqliteResult;  // the whole result, loaded once per job
-  std::string edbName;                      // name the engine knows the open file by; "" none
   List<Text> values;                        // fields of cachedRecord
   int cachedRecord = 0;
   int readerCalls = 0;  // reader calls since the entry was built

@@ -60,7 +60,8 @@ int CountText(LabelDocument& doc, const DataSourceSettings& d, bool& failed, Cou
   TextTable table;
   // The folder may open while its file is refused (too large, a field
   // beyond what a label uses): that file is unreadable, not empty.
-  failed = !table.Open(DataPath_Resolve(LabelDocument_Folder(doc), d.text.filePath));
+  failed = !table.Open(DataPath_Resolve(LabelDocument_Folder(doc), d.text.filePath), TextSource_LineCheck(d));
+  if (table.Stopped()) why.why = BackendFailure::kStopped;
   if (table.LongLineRefused()) why.part = CountFailure::Part::kLongField;
   const int n = failed ? 0 : table.CountRows();
   table.Close();
@@ -125,27 +126,6 @@ int CountSqlite(LabelDocument& doc, const DataSourceSettings& d, const Text& sta
   return result->rows[0][0].ToDouble(n) ? Low32(std::int64_t(n)) : 0;
 }
 
-int CountEdb(LabelDocument& doc, const DataSourceSettings& d, bool& failed, CountFailure& why) {
-  EdbEngine& engine = Edb_Engine();
-  // An alias of its own, so that a file the windows hold open stays theirs.
-  const char* alias = "kvz";
-  if (engine.IsOpen(alias)) engine.Close(alias);
-  failed = true;
-  why.part = CountFailure::Part::kFile;
-  if (!engine.Open(DataPath_Local(DataPath_Resolve(LabelDocument_Folder(doc), d.edb.filePath)), alias, d.edb.password)) {
-    why.detail = engine.LastError();
-    // A wrong password is no damage: the connection is refused.
-    if (engine.WrongPassword()) why.part = CountFailure::Part::kConnection;
-    return 0;
-  }
-  engine.Select(alias);
-  const int n = engine.RecordCount();
-  failed = !engine.LastError().empty();
-  why.detail = engine.LastError();
-  engine.Close(alias);
-  return n;
-}
-
 }  // namespace
 
 int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, CountFailure* failure) {
@@ -159,9 +139,8 @@ int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, Cou
   switch (d.kind) {
     case kSourceText: count = CountText(doc, d, failed, why); break;
     case kSourceMySql: count = CountMysql(doc, d, statement, failed, why); break;
-    case kSourceEdb: count = CountEdb(doc, d, failed, why); break;
     case kSourceSqlite: count = CountSqlite(doc, d, statement, failed, why); break;
-    case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf:
+    case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf: case kSourceEdb:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
       count = CountAdo(doc, d, statement, failed, why);
       break;
@@ -186,7 +165,9 @@ int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, Cou
     const Text file = DataSource_FileOf(d);
     const bool unreadable = failed && !file.empty() && File_IsRegular(DataPath_Local(DataPath_Resolve(LabelDocument_Folder(doc), file)));
     const bool stated = failed && why.why == BackendFailure::kFailed && why.part == CountFailure::Part::kStatement;
-    const bool refused = d.kind == kSourceEdb && why.part == CountFailure::Part::kConnection;
+    // A record file's wrong password is no damage: the connection is refused.
+    const bool refused = d.kind == kSourceEdb && why.part == CountFailure::Part::kConnection &&
+                         why.detail == EdbEngine::kWrongPassword;
     if (refused) why.why = BackendFailure::kFailed;
     if (unreadable && !stated && !refused) {
       why.why = BackendFailure::kFailed;

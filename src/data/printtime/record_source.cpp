@@ -153,6 +153,7 @@ Text DataSource_TableSql(const Text& table, int kind) {
     case kSourceExcel:
     case kSourceAccess:
     case kSourceDbf:
+    case kSourceEdb:
     case kSourceText: return Sql_QuoteIdentifier(table, SqlDialect::kBrackets);
     default: break;
   }
@@ -205,6 +206,20 @@ List<Text> TextSource_SplitLine(const Text& line, const Text& separator, int del
   if (delimiterKind != 5) return Text_SplitPieces(line, separator, true);
   Text joiner = "|||";
   return Text_SplitPieces(Text_Segment(line, separator, joiner), "|||");
+}
+
+bool TextSource_FieldsFit(const Text& line, const Text& separator, int delimiterKind) {
+  const List<Text> fields = TextSource_SplitLine(line, separator, delimiterKind);
+  for (int i = 1; i <= fields.Count(); ++i) {
+    if (fields.At(i)->size() > kMaxFieldValueBytes) return false;
+  }
+  return true;
+}
+
+TextTable::FieldsFit TextSource_LineCheck(const DataSourceSettings& d) {
+  return [separator = d.text.separator, kind = d.text.delimiterKind](const std::string& line) {
+    return TextSource_FieldsFit(line, separator, kind);
+  };
 }
 
 Text DataSource_MissingFile(LabelDocument& doc, const DataSourceSettings& settings, bool* notAFile) {

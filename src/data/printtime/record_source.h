@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "data/access/text_table.h"
 #include "model/common_records.h"
 #include "model/data_source_settings.h"
 #include "model/list.h"
@@ -75,5 +76,12 @@ List<Text> Text_SplitPieces(const Text& text, const Text& separator, bool quoted
 // The fields of one line of a text source: split at the separator, or for
 // delimiter kind 5 cut into the groups the separator lists.
 List<Text> TextSource_SplitLine(const Text& line, const Text& separator, int delimiterKind);
+
+// Whether every field of a text source's line, split as above, is within
+// what a label uses (kMaxFieldValueBytes): what the source's table asks of
+// a line longer than that (TextTable::Open).
+bool TextSource_FieldsFit(const Text& line, const Text& separator, int delimiterKind);
+// The check as a text source's table takes it.
+TextTable::FieldsFit TextSource_LineCheck(const DataSourceSettings& settings);
 
 }  // namespace kv

@@ -29,6 +29,7 @@ Text TableOf(const std::string& folder, const DataSourceSettings& d) {
     case kSourceMySql: return DataSource_TableSql(d.mysql.table, d.kind);
     case kSourceSqlServer: return DataSource_TableSql(d.sqlServer.table, d.kind);
     case kSourceDbf: return DataSource_TableSql(TextPath_FileName(DataPath_Resolve(folder, d.dbf.filePath)), d.kind);
+    case kSourceEdb: return DataSource_TableSql(TextPath_FileName(DataPath_Resolve(folder, d.edb.filePath)), d.kind);
     case kSourceOracle: return DataSource_TableSql(d.oracle.table, d.kind);
     case kSourceSqlite: return DataSource_TableSql(d.sqlite.table, d.kind);
     case kSourceDb2: return DataSource_TableSql(d.db2.table, d.kind);
@@ -58,6 +59,10 @@ bool SourceOpen_Connect(const std::string& folder, AdoConnection& c, const DataS
       break;
     }
     case kSourceDbf: text = DataSource_DbfConnectionText(DataPath_Resolve(folder, d.dbf.filePath), d.dbf.driver); break;
+    case kSourceEdb:
+      text = AdoConnection::EdbText(ConnectionText_Quote(DataPath_Resolve(folder, d.edb.filePath)),
+                                    ConnectionText_Quote(d.edb.password));
+      break;
     case kSourceOracle: text = DataSource_OracleConnectionText(d.oracle); break;
     case kSourceDb2: text = DataSource_Db2ConnectionText(d.db2); break;
     case kSourceCustom: text = d.custom.connectionText; break;

@@ -200,18 +200,32 @@ bool EdbEngine::IsOpen(std::string_view name) const {
 }
 
 bool EdbEngine::Open(const std::string& path, const std::string& alias, const std::string& password) {
+  return OpenWith(path, alias, password, false, 0);
+}
+
+bool EdbEngine::OpenToRead(const std::string& path, const std::string& alias, const std::string& password,
+                           int valueLimit) {
+  return OpenWith(path, alias, password, true, valueLimit);
+}
+
+bool EdbEngine::OpenWith(const std::string& path, const std::string& alias, const std::string& password,
+                         bool readOnly, int valueLimit) {
   std::string name = alias.empty() ? path : alias;
   lastError_ = "the file is not there or its name is in use";
   if (name.empty() || IsOpen(name) || !PathExists(path)) return false;
   lastError_ = "the file is no record file or is damaged";
   auto file = std::make_unique<OpenFile>();
   file->name = name;
-  if (sqlite3_open_v2(path.c_str(), &file->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (readOnly || sqlite3_open_v2(path.c_str(), &file->db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     sqlite3_close(file->db);
     file->db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &file->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return false;
   }
   sqlite3_busy_timeout(file->db, 2000);
+  if (readOnly) {
+    sqlite3_exec(file->db, "PRAGMA query_only=1", nullptr, nullptr, nullptr);
+    if (valueLimit > 0) sqlite3_limit(file->db, SQLITE_LIMIT_LENGTH, valueLimit);
+  }
 
   // The header: format, version, password.
   std::string format, version, hash;
@@ -226,6 +240,7 @@ bool EdbEngine::Open(const std::string& path, const std::string& alias, const st
       else if (key == "version") version = value;
       else if (key == "password") hash = value;
     }
+    if (rc != SQLITE_DONE) lastError_ += std::string(" (") + sqlite3_errmsg(file->db) + ")";
     if (rc != SQLITE_DONE || format != kFormatName || version != kFormatVersion) return false;
   }
   if (!hash.empty()) {
@@ -307,12 +322,22 @@ bool EdbEngine::LoadRecord(OpenFile& file, std::int64_t afterRecno) {
   sqlite3_reset(stmt);
   sqlite3_bind_int64(stmt, 1, afterRecno);
   file.values.clear();
-  if (sqlite3_step(stmt) != SQLITE_ROW) {
+  lastError_.clear();
+  if (const int rc = sqlite3_step(stmt); rc != SQLITE_ROW) {
+    // Past the last record, or a record that does not read.
+    if (rc != SQLITE_DONE) lastError_ = sqlite3_errmsg(file.db);
     file.position = 0;
     sqlite3_reset(stmt);
     return false;
   }
   file.recno = sqlite3_column_int64(stmt, 0);
+  if (file.recno <= afterRecno) {
+    // Pages that lead back to earlier records: the walk would never end.
+    lastError_ = "the records' pages are damaged";
+    file.position = 0;
+    sqlite3_reset(stmt);
+    return false;
+  }
   RowValues(stmt, file.fields.size(), file.values);
   sqlite3_reset(stmt);
   return true;

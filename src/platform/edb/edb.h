@@ -81,6 +81,10 @@ class EdbEngine {
   // file, a damaged or foreign file, a wrong password and a name in use.
   // The opened file becomes current with its cursor on the first record.
   bool Open(const std::string& path, const std::string& alias = "", const std::string& password = "");
+  // Opens a file as Open does, only to read it: the file is never written
+  // (a hot journal stays as it is, and the file then does not open), and
+  // no value of it may be longer than valueLimit bytes.
+  bool OpenToRead(const std::string& path, const std::string& alias, const std::string& password, int valueLimit);
   // Makes an open file current; false when no file has that name.
   bool Select(std::string_view name);
   bool Close(std::string_view name);
@@ -101,7 +105,8 @@ class EdbEngine {
   std::vector<EdbField> Fields() const;
   int FieldCount() const;
   int RecordCount() const;
-  // Why the last Open or RecordCount failed ("" after one that did not);
+  // Why the last Open or RecordCount failed, or why the last move of the
+  // cursor did not reach a record ("" after one that did not fail);
   // WrongPassword(): the file is sound and its password was not given.
   const std::string& LastError() const { return lastError_; }
   bool WrongPassword() const { return lastError_ == kWrongPassword; }
@@ -118,6 +123,8 @@ class EdbEngine {
   struct OpenFile;
   OpenFile* Current() const;
   bool LoadRecord(OpenFile& file, std::int64_t fromRecno);
+  bool OpenWith(const std::string& path, const std::string& alias, const std::string& password, bool readOnly,
+                int valueLimit);
 
   void CloseEverything();
 

@@ -26,6 +26,7 @@
 #include "output/output_target.h"
 #include "printjob/preview_page.h"
 #include "output/label_engine.h"
+#include "platform/stop_request.h"
 #include "platform/text.h"
 #include "print_time_fixture.h"
 
@@ -71,6 +72,20 @@ TEST_F(CountTest, CountsByKindAndForm) {
     EXPECT_EQ(DataSource_CountRecords(TestDoc(), c.settings), c.count);
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.File("none.db"))) << "the count created the database";
+}
+
+// A stop asked for while a text file is counted ends the count as stopped,
+// not as a file of fewer records.
+TEST_F(CountTest, AStopEndsTheCountOfATextFile) {
+  std::vector<std::string> lines(3000, "a,b");
+  const DataSourceSettings d = Csv("many.csv", lines);
+  StopRequest_SetByUser();
+  CountFailure why;
+  DataSource_CountRecords(TestDoc(), d, &why);
+  StopRequest_WithdrawUsers();
+  EXPECT_EQ(why.why, BackendFailure::kStopped);
+  EXPECT_EQ(DataSource_CountRecords(TestDoc(), d, &why), 3000);
+  EXPECT_EQ(why.why, BackendFailure::kNone);
 }
 
 TEST_F(CountTest, CountingStoresEachSourcesCountAndTheLastInTheQuantity) {
@@ -307,6 +322,12 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
       // The text reader refuses the file where it meets the field: nothing
       // prints, and the file is named.
       {"csv", Csv("long.csv", values, "", 0), 1, {}, "数据源“src”的文件long.csv中有字段值过长（超过1MB），无法读取！"},
+      // The limit is the field's, not its line's: a field of just 1 MiB
+      // beside another prints, one byte more is refused.
+      {"csv, the longest field beside another", Csv("edge.csv", {"a," + values[2], "b,short"}, "", 0), 2,
+       {"1048576", "5"}, nullptr},
+      {"csv, a field one byte longer beside another", Csv("over.csv", {"a,short", "b," + values[1]}, "", 0), 2, {},
+       "数据源“src”的文件over.csv中有字段值过长（超过1MB），无法读取！"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -325,7 +346,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(job.Count("label 3"), 0);
-    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
+    EXPECT_EQ(ui.MessagesUtf8(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
   }
 }
 
