@@ -1,5 +1,6 @@
 // The DBF and embedded-database data source windows: one table named by the
 // file, its field list, no statement.
+#include "qt_ui/work_wait.h"
 #include "data_windows/source_windows.h"
 
 #include <QApplication>
@@ -63,7 +64,10 @@ class SingleTableWindow : public DatabaseWindow {
     Finish();
     connectButton_ = new QPushButton(QStringLiteral("连接(&E)"));
     connectButton_->setObjectName(QStringLiteral("连接按钮"));
-    connect(connectButton_, &QPushButton::clicked, this, [this] { OnConnect(); });
+    connect(connectButton_, &QPushButton::clicked, this, [this] {
+      WorkWaitScope wait(this);
+      OnConnect();
+    });
     connect(fields_, &QListWidget::currentRowChanged, this, [this](int r) {
       if (r >= 0 && !filling_) PreviewField();
     });

@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+#include "qt_ui/work_wait.h"
 #include "data/binding/data_source_store.h"
 #include "data_windows/source_window_logic.h"
 #include "model/global_state.h"
@@ -191,7 +192,10 @@ class SourceWindow : public QDialog {
     statementBox_->setEnabled(false);
     run_->setEnabled(false);
     connect(statement_, &QRadioButton::clicked, this, [this] { OnStatementOption(); });
-    connect(run_, &QPushButton::clicked, this, [this] { RunStatement(); });
+    connect(run_, &QPushButton::clicked, this, [this] {
+      WorkWaitScope wait(this);
+      RunStatement();
+    });
   }
 
   // Range group, buttons and layout order: the window's own widgets go

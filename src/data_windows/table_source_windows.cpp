@@ -1,5 +1,6 @@
 // The Access and SQLite data source windows: a database file with a password,
 // its tables and their fields, and a statement over them.
+#include "qt_ui/work_wait.h"
 #include "data_windows/source_windows.h"
 
 #include <QApplication>
@@ -81,7 +82,10 @@ class TableListWindow : public DatabaseWindow {
     AddNote(note);
     StatusBar(names.statusBar);
     Finish();
-    connect(connectButton, &QPushButton::clicked, this, [this] { OnConnect(); });
+    connect(connectButton, &QPushButton::clicked, this, [this] {
+      WorkWaitScope wait(this);
+      OnConnect();
+    });
     connect(tables_, &QListWidget::currentRowChanged, this, [this](int r) {
       if (r >= 0 && !filling_) OnTableChosen(Selected(tables_));
     });

@@ -14,6 +14,7 @@
 #include "designer_core/start_up.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/print_job_windows.h"
+#include "qt_ui/work_wait.h"
 #include "render/gdi_text_measure.h"
 
 namespace kv {
@@ -73,6 +74,7 @@ std::unique_ptr<MainWindow> Program_MakeDesigner() {
   MainWindow_InitGlobals(*doc);
   state().printerResolution = PrintRes_FindAtStartUp();
   BoxRules_Install();
+  QtUi_InstallWorkWait();
   auto window = std::make_unique<MainWindow>(std::move(doc));
   PrintDialog_Install(window.get());
   return window;

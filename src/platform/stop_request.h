@@ -15,4 +15,10 @@ bool StopRequest_Pending();
 void StopRequest_SetByUser();
 void StopRequest_WithdrawUsers();
 
+// Called every few tens of milliseconds by a loop that waits on outside
+// work (the data source reader): what the program's windows installed (they
+// stay drawn and offer a stop button), else nothing.
+void StopRequest_InstallWaitTick(void (*tick)());
+void StopRequest_Waiting();
+
 }  // namespace kv

@@ -39,6 +39,10 @@ struct PrintJobData {
   // every source that takes part is empty, -2 when objects take data but no
   // source takes part, else the largest source's record count.
   std::function<int()> countRecords;
+  // countRecords as a window asks it: also what a print would say of the
+  // result when it could not go on (message and its icon; "" when it
+  // could), and whether a stop request ended the count.
+  std::function<int(Text& refusal, std::int32_t& icon, bool& stopped)> countRecordsWhy;
 };
 
 // A job as its owner hands it on: the label it prints (the records it was

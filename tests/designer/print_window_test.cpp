@@ -896,3 +896,96 @@ TEST_F(PrintWindowTest, PreviewOpensOnTheWholePage) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// 打印设置 counts the records of a label whose statement never ends: the
+// wait shows a window with a stop button, its button ends the count, and a
+// count that runs out of time says so as a print does, by the menu and by
+// Ctrl+U alike.
+TEST_F(PrintWindowTest, ASlowRecordCountCanBeStoppedAndNamesItsCause) {
+  const std::string dir = dir_.path();
+  Label_NewFromIniDefaults(TestDoc());
+  TestDoc().labelObjects.Clear();
+  UseStrip(60, 30, 1);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir + "/goods.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "create table goods(code text, name text); insert into goods values('A', 'n');", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  LabelObject& sql = Add(kKindDataSource, 0, 0, 100, 100);
+  sql.caption = "sqlite";
+  DataSourceSettings& d = sql.body.dataSource();
+  d.kind = kSourceSqlite;
+  d.sqlite.filePath = "goods.db";
+  d.sqlite.table = "goods";
+  d.sqlite.rangeOrStatement =
+      "sql|with recursive c(n) as (select 1 union all select n + 1 from c) select count(*) as code, 'x' as name from c";
+  d.sqlite.fieldPositions = List<std::int32_t>{0, 1};
+  d.fieldNames = List<Text>{Text("code"), Text("name")};
+  LabelObject& text = Add(kKindText, 600, 300, 3000, 700);
+  text.body.text().sourceMode = kTextField;
+  Link(text.body.text().link, "sqlite", "code", 0);
+  const std::string path = dir + "/label.kvz";
+  ASSERT_TRUE(LabelStore().Save(TestDoc(), path));
+  Open(path);
+
+  struct Case {
+    const char* name;
+    const char* bound;  // seconds a statement may run
+    bool stop;          // the wait window's stop button is pressed
+    bool byKey;
+  };
+  const Case cases[] = {
+      {"out of time, by the menu", "1", false, false},
+      {"out of time, by Ctrl+U", "1", false, true},
+      {"stopped, by the menu", "20", true, false},
+      {"stopped, by Ctrl+U", "20", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    setenv("KORVANT_STATEMENT_SECONDS", c.bound, 1);
+    test::ScriptedUi ui;
+    bool waitShown = false, settingsShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == QStringLiteral("打印设置")) {
+        settingsShown = true;
+        qobject_cast<QDialog*>(modal)->reject();
+      }
+      auto* wait = QApplication::activeModalWidget();
+      if (!wait || wait->objectName() != QStringLiteral("数据源等待窗口")) return;
+      waitShown = true;
+      if (c.stop) {
+        if (auto* button = wait->findChild<QPushButton*>()) QTest::mouseClick(button, Qt::LeftButton);
+      }
+    });
+    poll.start(20);
+    if (c.byKey) {
+      // The key reaches the main window's key filter through its canvas.
+      window_->activateWindow();
+      for (int wait = 0; wait < 200 && QApplication::activeWindow() != window_.get(); ++wait) QTest::qWait(10);
+      auto* canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
+      ASSERT_NE(canvas, nullptr);
+      canvas->setFocus();
+      QTest::keyClick(canvas, Qt::Key_U, Qt::ControlModifier);
+    } else {
+      Action("打印设置(&U)")->trigger();
+    }
+    poll.stop();
+    unsetenv("KORVANT_STATEMENT_SECONDS");
+    EXPECT_TRUE(waitShown) << "the wait shows no window";
+    EXPECT_FALSE(settingsShown) << "the window opened on a count that failed";
+    if (c.stop) {
+      EXPECT_TRUE(ui.MessagesUtf8().empty()) << (ui.MessagesUtf8().empty() ? "" : ui.MessagesUtf8()[0]);
+    } else {
+      ASSERT_EQ(ui.MessagesUtf8().size(), 1u);
+      EXPECT_EQ(ui.MessagesUtf8()[0], "数据源“sqlite”的查询语句运行超时，已停止！");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv

@@ -241,6 +241,7 @@ class ReaderBackend : public DataBackend {
           return Ended(tag == 'O' ? "the data source did not answer within " + std::to_string(int(bound)) + " s"
                                   : std::string("the statement ran out of time"),
                        BackendFailure::kTimedOut);
+        StopRequest_Waiting();
         pollfd p{child_.fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, kPollMilliseconds);
         if (ready < 0 && errno != EINTR) return Gone();

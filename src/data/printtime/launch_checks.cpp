@@ -89,19 +89,23 @@ int Print_CountJobRecords(LabelDocument& doc) {
   return Print_CountJobRecords(doc, failure);
 }
 
-bool Print_RefuseFailedCount(int records, const CountFailure& failure) {
+Text Print_FailedCountMessage(int records, const CountFailure& failure, std::int32_t& icon) {
   // A statement refused, timed out or too large is named even when other
   // sources have records; an unreadable file when nothing could be counted.
   const Text message = SourceFailure_Message(failure);
-  if (!message.empty() && (records == -1 || failure.why != BackendFailure::kFailed)) {
-    Say(message, kMbIconError);
-    return true;
-  }
-  if (records == -1) {
-    Say(Tr("连接的数据源可打印记录数为0，请检查数据源是否连接正常！"), kMbIconWarning);
-    return true;
-  }
-  return false;
+  icon = kMbIconError;
+  if (!message.empty() && (records == -1 || failure.why != BackendFailure::kFailed)) return message;
+  icon = kMbIconWarning;
+  if (records == -1) return Tr("连接的数据源可打印记录数为0，请检查数据源是否连接正常！");
+  return Text();
+}
+
+bool Print_RefuseFailedCount(int records, const CountFailure& failure) {
+  std::int32_t icon = 0;
+  const Text message = Print_FailedCountMessage(records, failure, icon);
+  if (message.empty()) return false;
+  Say(message, icon);
+  return true;
 }
 
 PrintLaunchWindows& PrintLaunch_Windows() { return HookTable<PrintLaunchWindows>(); }
@@ -173,6 +177,13 @@ PrintJobData PrintTime_JobData(LabelDocument& doc) {
   data.closeAll = [] { PrintData_CloseAll(); };
   data.sumCopiesField = [&doc] { return PrintData_SumField(doc); };
   data.countRecords = [&doc] { return Print_CountJobRecords(doc); };
+  data.countRecordsWhy = [&doc](Text& refusal, std::int32_t& icon, bool& stopped) {
+    CountFailure failure;
+    const int records = Print_CountJobRecords(doc, failure);
+    stopped = failure.why == BackendFailure::kStopped;
+    refusal = stopped ? Text() : Print_FailedCountMessage(records, failure, icon);
+    return records;
+  };
   return data;
 }
 

@@ -36,6 +36,8 @@ int Print_CountJobRecords(LabelDocument& doc, CountFailure& failure);
 // After Print_CountJobRecords: says why the job cannot go on (a failed count
 // or no records, -1) and returns true, or returns false when it can.
 bool Print_RefuseFailedCount(int records, const CountFailure& failure);
+// What it says ("" when the job can go on), and the message's icon.
+Text Print_FailedCountMessage(int records, const CountFailure& failure, std::int32_t& icon);
 
 // Prints (mode 1) or previews (0) the job on the caller's run; askPageRange
 // opens the page range window instead of printing every page. Without a

@@ -31,6 +31,7 @@
 #include "output/print_data.h"
 #include "output/label_engine.h"
 #include "platform/hook_tables.h"
+#include "qt_ui/work_wait.h"
 #include "platform/number_read.h"
 #include "platform/text.h"
 #include "printjob/page_layout_picture.h"
@@ -156,10 +157,23 @@ bool PrintSettingsWindow::OnCreated() {
 // record count of the bound sources in the quantity box. False when a
 // source has no printable record (the message was shown).
 bool PrintSettingsWindow::ShowRecordCount(bool storeQuantity) {
-  const int records = TakesBoundData(doc_) ? CountRecords() : 0;
-  if (records == -1) {
-    Say("连接的数据源可打印记录数为0，请检查数据源是否连接正常！", kMbIconWarning);
-    return false;
+  int records = 0;
+  if (TakesBoundData(doc_)) {
+    // The count may wait on a data source: the wait can be seen and
+    // stopped, and a failed count says what a print would.
+    Text refusal;
+    std::int32_t icon = kMbIconWarning;
+    bool stopped = false;
+    {
+      WorkWaitScope wait(isVisible() ? static_cast<QWidget*>(this) : parentWidget());
+      records = job_.data.countRecordsWhy ? job_.data.countRecordsWhy(refusal, icon, stopped) : CountRecords();
+    }
+    if (stopped) return false;
+    if (!job_.data.countRecordsWhy && records == -1) refusal = TrGbk("连接的数据源可打印记录数为0，请检查数据源是否连接正常！");
+    if (!refusal.empty()) {
+      Ui_MessageBox(refusal, kMbOk | icon);
+      return false;
+    }
   }
   if (records > 0) {
     SetText("标签数量编辑框", Layout_Whole(records));
