@@ -8,10 +8,11 @@ folder listed below it is reported. A file belongs to the deepest listed
 folder holding it. Known breaches waiting for their own change are listed in
 scripts/include-floors.allow ("src/FILE INCLUDED" a line, # comments); an
 entry that no longer occurs is reported too, so the list only shrinks.
-Inside one floor, two files (a file being X.h with X.cpp) that include each
-other are reported too: one of them is the lower. The few pairs that stay
-are listed in docs/architecture.md ("Two-way pairs"), each with why; a
-listed pair that no longer includes both ways is reported.
+Inside one floor, files (a file being X.h with X.cpp) that include each
+other, two of them or a ring of any length, are reported too: one of them is
+the lower. The few pairs that stay are listed in docs/architecture.md
+("Two-way pairs"), each with why; a listed pair that no longer includes both
+ways is reported.
 Exit status 1 when anything is reported.
 """
 import os
@@ -105,11 +106,78 @@ for directory, _, files in os.walk(src):
                         continue
                     faults.append(f"src/{rel}:{number}: includes {target} ({theirs}/ is above {own}/)")
 
-pairs = {tuple(sorted(e)) for e in same_floor if (e[1], e[0]) in same_floor}
-for a, b in sorted(pairs - allowed_pairs):
-    faults.append(f"src/{a} and src/{b} include each other ({same_floor[(a, b)]} includes {b}, "
-                  f"{same_floor[(b, a)]} includes {a}): one of them is the lower")
+# Rings of any length among the files of one floor: each strongly connected
+# group of the same-floor includes. A listed pair is a ring of its two files.
+graph = {}
+for unit, other in same_floor:
+    graph.setdefault(unit, set()).add(other)
+    graph.setdefault(other, set())
+
+
+def rings(graph):
+    """The strongly connected groups of more than one unit (Tarjan, iterative)."""
+    index, low, on_stack, stack, found, counter = {}, {}, set(), [], [], [0]
+    for start in sorted(graph):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(graph[start])))]
+        index[start] = low[start] = counter[0]
+        counter[0] += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, edges = work[-1]
+            advanced = False
+            for nxt in edges:
+                if nxt not in index:
+                    index[nxt] = low[nxt] = counter[0]
+                    counter[0] += 1
+                    stack.append(nxt)
+                    on_stack.add(nxt)
+                    work.append((nxt, iter(sorted(graph[nxt]))))
+                    advanced = True
+                    break
+                if nxt in on_stack:
+                    low[node] = min(low[node], index[nxt])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                group = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.append(member)
+                    if member == node:
+                        break
+                if len(group) > 1:
+                    found.append(sorted(group))
+    return found
+
+
+def ring_includes(group):
+    """The includes inside the group, each as "a (file:line) -> b"."""
+    members = set(group)
+    return "; ".join(f"src/{a} -> src/{b} ({same_floor[(a, b)]})"
+                     for a in group for b in sorted(graph[a]) if b in members)
+
+
+pairs = set()
+for group in rings(graph):
+    if len(group) == 2 and tuple(group) in allowed_pairs:
+        pairs.add(tuple(group))
+        continue
+    if len(group) == 2:
+        a, b = group
+        faults.append(f"src/{a} and src/{b} include each other ({same_floor[(a, b)]} includes {b}, "
+                      f"{same_floor[(b, a)]} includes {a}): one of them is the lower")
+    else:
+        faults.append(f"a ring of {len(group)} files include one another: {ring_includes(group)}; one of them is the lower")
 for a, b in sorted(allowed_pairs - pairs):
+    if (a, b) in same_floor and (b, a) in same_floor:
+        continue  # reported above as part of a longer ring
     faults.append(f"src/{a} and src/{b} no longer include each other; remove them from the two-way pairs of "
                   f"{os.path.relpath(doc, root)}")
 for entry in sorted(allowed - seen_allowed):

@@ -3,6 +3,7 @@
 #include "barcode/encode/barcode_base.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
+#include "model/layer_list.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"

@@ -55,7 +55,7 @@ void ShowCreatedObject(LabelDocument& doc) {
 void CreateFromDraft(LabelDocument& doc, int keys) {
   CanvasInteractionState& st = St();
   EditStep_Command(doc, [&] {
-    LabelEditor::CreateObject(doc, keys);
+    LabelEditor::CreateObject(doc, S().currentTool, keys, st.pictureFile);
     ShowCreatedObject(doc);
     if (S().labelOpening || (Host().ParagraphEditorVisible() && !st.gesture.textCommitted)) return false;
     st.gesture.textCommitted = false;
@@ -160,7 +160,7 @@ void Canvas_OnLeftPress(LabelDocument& doc, int x, int y, int keys) {
     const int tool = s.currentTool;
     Interaction_Panel().ResetDefaults(doc, tool);
     const bool atRelease = tool == 6 || tool == 7 || tool == 8 || tool == 9 || tool == 10 || tool == 14;
-    if (!atRelease && !st.polygonInProgress && !st.curveInProgress) Interaction_Panel().BuildFromPanel(doc, tool);
+    if (!atRelease && !st.polygonInProgress && !st.curveInProgress) Interaction_Panel().BuildFromPanel(doc, tool, st.pictureFile);
     if (tool == kKindPolygon) {
       st.polygonInProgress = true;
       List<LabelPoint>& v = s.polygonDraft.vertices;
@@ -337,7 +337,7 @@ bool FinishRelease(LabelDocument& doc, int x, int y, int keys) {
     NewObjectPanel& panel = Interaction_Panel();
     const LabelPoint& p = s.pressPoint;
     auto create = [&] {
-      LabelEditor::CreateObject(doc, keys);
+      LabelEditor::CreateObject(doc, tool, keys, st.pictureFile);
       change = true;
       if (tool != kToolGuideLine) ShowCreatedObject(doc);
     };
@@ -347,7 +347,7 @@ bool FinishRelease(LabelDocument& doc, int x, int y, int keys) {
       case 6: case 10:
         if (st.creating) {
           LabelEditor::TrackTextFrame(doc, p, s.mousePoint, keys);
-          panel.BuildFromPanel(doc, tool);
+          panel.BuildFromPanel(doc, tool, st.pictureFile);
           create();
         } else {
           LabelEditor::EraseTrackedFrames();
@@ -358,7 +358,7 @@ bool FinishRelease(LabelDocument& doc, int x, int y, int keys) {
         if (!file.empty()) {
           LabelEditor::TrackPictureFrame(doc, p, s.mousePoint, keys);
           st.pictureFile = file;
-          panel.BuildFromPanel(doc, 7);
+          panel.BuildFromPanel(doc, 7, st.pictureFile);
           create();
         } else {
           LabelEditor::EraseTrackedFrames();
@@ -368,7 +368,7 @@ bool FinishRelease(LabelDocument& doc, int x, int y, int keys) {
       case 8: case 14:
         if (st.creating) {
           LabelEditor::TrackBarcodeFrame(doc, p, s.mousePoint, keys);
-          if (panel.BuildFromPanel(doc, tool) == 1) create();
+          if (panel.BuildFromPanel(doc, tool, st.pictureFile) == 1) create();
         } else {
           LabelEditor::EraseTrackedFrames();
         }
@@ -376,7 +376,7 @@ bool FinishRelease(LabelDocument& doc, int x, int y, int keys) {
       case 9:
         if (st.creating) {
           LabelEditor::TrackDataSourceFrame(doc, p, s.mousePoint, keys);
-          panel.BuildFromPanel(doc, 9);
+          panel.BuildFromPanel(doc, 9, st.pictureFile);
           create();
           DataBind_FillSourceTree(doc);
         } else {

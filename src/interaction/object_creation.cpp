@@ -142,10 +142,10 @@ int DiscardEmptyParagraph(LabelDocument& doc) {
   return 1;
 }
 
-void CreateObject(LabelDocument& doc, int keyState, const LabelPoint& givenSize, bool fromSize) {
+void CreateObject(LabelDocument& doc, int tool, int keyState, const std::string& pictureFile,
+                  const LabelPoint& givenSize, bool fromSize) {
   GlobalState& s = state();
   CanvasInteractionState& st = s.canvas;
-  const int tool = s.currentTool;
   InteractionHost& host = Interaction_Host();
   if (tool == 6 || tool == 7 || tool == 8 || tool == 9 || tool == 10 || tool == 14) EraseTrackedFrames();
   DesignCanvases& canvases = Design_Canvases();
@@ -200,7 +200,7 @@ void CreateObject(LabelDocument& doc, int keyState, const LabelPoint& givenSize,
     case kKindTable: body.kind = kKindTable; break;
     case kKindParagraph: ContentParagraph(doc, body); break;
     case kKindText: ContentText(body); break;
-    case kKindPicture: ContentPicture(doc, body, st.pictureFile); break;
+    case kKindPicture: ContentPicture(doc, body, pictureFile); break;
     case kKindBarcode2D: Content2D(doc, body); break;
     case kKindBarcode: ContentBarcode(doc, body); break;
     case kKindDataSource: body.kind = kKindDataSource; body.dataSource() = s.dataSourceWorkingCopy; break;

@@ -9,8 +9,11 @@ namespace kv {
 
 namespace LabelEditor {
 
-// givenSize (pixels) places the object at the label origin when fromSize.
-void CreateObject(LabelDocument& doc, int keyState, const LabelPoint& givenSize = {}, bool fromSize = false);
+// Makes an object of the tool's kind; pictureFile is the picture's file
+// (pictures only). givenSize (pixels) places the object at the label origin
+// when fromSize.
+void CreateObject(LabelDocument& doc, int tool, int keyState, const std::string& pictureFile,
+                  const LabelPoint& givenSize = {}, bool fromSize = false);
 // Removes the last object when it is a paragraph with no text; 1 when removed.
 int DiscardEmptyParagraph(LabelDocument& doc);
 

@@ -148,7 +148,7 @@ void DefaultsPanel::ResetDefaults(LabelDocument& /*doc*/, int kind) {
   }
 }
 
-int DefaultsPanel::BuildFromPanel(LabelDocument& doc, int kind) {
+int DefaultsPanel::BuildFromPanel(LabelDocument& doc, int kind, const std::string& pictureFile) {
   GlobalState& s = state();
   const NewObjectDefaults& d = s.newObjectDefaults;
   switch (kind) {
@@ -185,8 +185,8 @@ int DefaultsPanel::BuildFromPanel(LabelDocument& doc, int kind) {
       break;
     case kKindPicture: {
       PictureSettings& p = s.newObjectDefaults.picture;
-      p.path = Text_Utf8ToGbk(s.canvas.pictureFile);
-      p.pictureBytes = Picture_LoadBitmap(s.canvas.pictureFile);
+      p.path = Text_Utf8ToGbk(pictureFile);
+      p.pictureBytes = Picture_LoadBitmap(pictureFile);
       Canvas_ApplyStyle(&Design_Canvases().Work(), CanvasStyle{});
       break;
     }

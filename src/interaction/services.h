@@ -72,13 +72,14 @@ class InteractionHost {
 };
 
 // Builds the default record of a kind from its property page and sets the
-// pen and fill of the scratch canvas from it; 1 when built.
+// pen and fill of the scratch canvas from it; 1 when built. pictureFile is
+// the file the picture tool's dialog gave (pictures only).
 class NewObjectPanel {
  public:
   virtual ~NewObjectPanel() = default;
   // Puts a kind's page back to its built-in defaults.
   virtual void ResetDefaults(LabelDocument& doc, int kind) = 0;
-  virtual int BuildFromPanel(LabelDocument& doc, int kind) = 0;
+  virtual int BuildFromPanel(LabelDocument& doc, int kind, const std::string& pictureFile) = 0;
 };
 
 // The window side of the interaction; an empty one is the headless default.
@@ -106,7 +107,7 @@ void Interaction_RedrawCanvas(LabelDocument& doc);
 class DefaultsPanel : public NewObjectPanel {
  public:
   void ResetDefaults(LabelDocument& doc, int kind) override;
-  int BuildFromPanel(LabelDocument& doc, int kind) override;
+  int BuildFromPanel(LabelDocument& doc, int kind, const std::string& pictureFile) override;
 };
 
 }  // namespace kv

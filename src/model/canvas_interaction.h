@@ -69,7 +69,7 @@ struct CanvasInteractionState {
   bool ignoreTextChange = false;
   std::int32_t lastToolButton = 0;
   bool markersShown = false;
-  std::string pictureFile;  // the file the picture tool's dialog gave
+  std::string pictureFile;  // the file the picture tool's dialog gave last
 
   // The editor's working members.
   List<TrackedOutline> outlineCache;     // outlines now on the design canvas (inverting pen)

@@ -48,7 +48,6 @@ void GlobalState_Release() {
   // Released in the order of making; texts and lists that operations filled
   // later go with them.
   Record_Release(s.editor);
-  Record_Release(s.store);
   Record_Release(s.appTitle);
   Record_Release(s.terms);
   Record_Release(s.termReplacements);

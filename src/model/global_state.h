@@ -1,6 +1,6 @@
 // Everything that lives for the whole run of the program: the defaults of
 // new objects, the drawing tools' working records, the lists windows fill
-// later, and the state of the single instances (editor, store, page view,
+// later, and the state of the single instances (editor, page view,
 // tooltips). The label is its LabelDocument and a print job its PrintRun,
 // both handed down by their owners. GlobalState_InitialiseAll makes it, empty, before the first
 // window opens; GlobalState_ReleaseAll releases it in the order of making.
@@ -17,7 +17,7 @@
 #include "model/canvas_interaction.h"
 #include "model/label_document.h"
 #include "model/label_object.h"
-#include "model/layer_list.h"
+#include "model/layer_entries.h"
 #include "model/job_label.h"
 #include "model/label_page.h"
 #include "model/print_settings.h"
@@ -45,11 +45,6 @@ struct LabelEditorState {
   std::array<float, 2> dragStart{};
   std::int32_t markState = 0;
   bool copyDragged = false;
-};
-
-struct LabelStoreState {
-  Bytes buffer;
-  std::int32_t readPosition = 0;  // 1-based
 };
 
 struct PageViewState {
@@ -128,7 +123,6 @@ struct GlobalState {
 
   // Made by the first start-up step, in this order.
   LabelEditorState editor;
-  LabelStoreState store;
   // (the property applier holds nothing)
   List<Text> terms;  // term table: terms and their replacements
   List<Text> termReplacements;

@@ -12,25 +12,11 @@
 #include <vector>
 
 #include "model/common_records.h"
+#include "model/layer_entries.h"
 #include "platform/hook_tables.h"
 #include "model/label_document.h"
 
 namespace kv {
-
-// One entry: its text and the 1-based index of its object in labelObjects
-// (0 for the label-page entry).
-struct LayerEntry {
-  Text text;
-  int objectIndex = 0;
-  bool operator==(const LayerEntry&) const = default;
-};
-
-struct LayerList {
-  std::vector<LayerEntry> entries;  // 0-based, top entry first
-  int selected = -1;                // -1: none; entries.size(): one past the last
-  bool enabled = false;
-  bool operator==(const LayerList&) const = default;
-};
 
 // What the layer operations need from the windows; every member may be left
 // empty (then that step does nothing, and the canvas counts as enabled).

@@ -62,11 +62,9 @@ int PictureLibrary_Import(LabelDocument& doc, const std::string& path, bool desi
   defaults.source = kPictureEmbedded;
   defaults.transparentColour = kNoColour;
   if (Path_Extension(path) != "kvt") defaults.pictureBytes = Picture_LoadBitmap(path);
-  s.mousePoint = {0, 0};
-  s.currentTool = kKindPicture;
-  s.canvas.pictureFile = path;
-  EditStep_Label(doc, [&doc] {
-    LabelEditor::CreateObject(doc, 0, LabelPoint{0, 0}, true);
+  s.currentTool = kKindPicture;  // the designer's tool follows the imported picture
+  EditStep_Label(doc, [&doc, &path] {
+    LabelEditor::CreateObject(doc, kKindPicture, 0, path, LabelPoint{0, 0}, true);
     LabelEditor::SyncLayerCombo(doc);
     return true;
   });

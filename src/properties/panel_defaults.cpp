@@ -186,7 +186,7 @@ void PanelDefaults::ResetDefaults(LabelDocument& doc, int kind) {
   }
 }
 
-int PanelDefaults::BuildFromPanel(LabelDocument& doc, int kind) {
+int PanelDefaults::BuildFromPanel(LabelDocument& doc, int kind, const std::string& pictureFile) {
   GlobalState& s = state();
   NewObjectDefaults& d = s.newObjectDefaults;
   switch (kind) {
@@ -209,7 +209,7 @@ int PanelDefaults::BuildFromPanel(LabelDocument& doc, int kind) {
       break;
     }
     case kKindParagraph: d.paragraph = ReadParagraphPage(form_); break;
-    case kKindPicture: d.picture = ReadPicturePage(form_, s.canvas.pictureFile); break;
+    case kKindPicture: d.picture = ReadPicturePage(form_, pictureFile); break;
     case kKindBarcode: BarcodePage_BuildNewObject(doc, form_, d.barcode); break;
     case kKindText:
       builtIn_.ResetDefaults(doc, kKindText);
@@ -226,7 +226,7 @@ int PanelDefaults::BuildFromPanel(LabelDocument& doc, int kind) {
     Canvas_ApplyStyle(&Design_Canvases().Work(), CanvasStyle{});
     return 1;
   }
-  return builtIn_.BuildFromPanel(doc, kind);
+  return builtIn_.BuildFromPanel(doc, kind, pictureFile);
 }
 
 void PanelDefaults::ShowBuiltInDefaults() {

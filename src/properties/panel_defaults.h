@@ -15,7 +15,7 @@ class PanelDefaults : public NewObjectPanel {
  public:
   explicit PanelDefaults(LabelDocument& doc, PropertyForm& form) : form_(form), doc_(doc) {}
   void ResetDefaults(LabelDocument& doc, int kind) override;
-  int BuildFromPanel(LabelDocument& doc, int kind) override;
+  int BuildFromPanel(LabelDocument& doc, int kind, const std::string& pictureFile) override;
 
   // Fills every shape page (and the text page's defaults) from the
   // built-in defaults: the pages as a new designer shows them.

@@ -121,9 +121,7 @@ int LabelStore::ReadFile(std::string& path, StoredLabel& doc, std::int32_t& prot
                          std::int32_t previewMode, bool dropEchoAliases) {
   if (path.size() < 4 || path.compare(path.size() - 4, 4, ".kvz") != 0) path += ".kvz";
 
-  LabelStoreState& store = state().store;
-  store.buffer = File_ReadAll(path).value_or(Bytes());
-  const Bytes& buf = store.buffer;
+  const Bytes buf = File_ReadAll(path).value_or(Bytes());
 
   LabelOpenRules rules;
   rules.askPassword = previewMode == 0;
@@ -135,7 +133,6 @@ int LabelStore::ReadFile(std::string& path, StoredLabel& doc, std::int32_t& prot
     protectedFlag = 1;
     return 1;
   }
-  store.readPosition = static_cast<std::int32_t>(std::min<std::int64_t>(bodyEnd, INT32_MAX));
   return 1;
 }
 
@@ -182,9 +179,6 @@ int LabelStore::SaveFile(LabelDocument& doc, const std::string& path) {
     }
     swapLocks();
   }
-  // The file's bytes are the save's own: the shared buffer's old bytes go
-  // before they are written, and they do not stay beside the label after.
-  Bytes().swap(state().store.buffer);
   const Bytes file = LabelFile_WriteDocument(StoredLabel_ViewOf(doc, info, StoredLabel_PathText(doc)),
                                              LabelFile_NowText());
   swapLocks();

@@ -1,6 +1,5 @@
 // The label store: opens label files into a label document and saves a
-// document to files. Its buffer and read position live in the shared
-// state (LabelStoreState); the typed readers work on them.
+// document to files. A file's bytes are the read's own, let go when it ends.
 #pragma once
 
 #include <cstdint>

@@ -31,7 +31,6 @@ void Refresh() {
 }  // namespace
 
 int RecordSnapshot(LabelDocument& doc) {
-  GlobalState& s = state();
   UndoRecords& h = doc.undo;
   if (h.snapshotsSuspended) return 0;
   // The redo tail goes first, then the oldest snapshots down to the limit;
@@ -63,12 +62,9 @@ int RecordSnapshot(LabelDocument& doc) {
     room.reserve(last + last / 16);
   }
   Bytes snapshot = LabelSnapshot_Write(doc, doc.undo.picturePool, std::move(room));
-  // The snapshot is kept once, near its own size. The shared read buffer (the
-  // file an open read) is let go: nothing is read from it after the first
-  // snapshot, and it would stay beside the label's snapshots.
+  // The snapshot is kept once, near its own size.
   if (snapshot.capacity() - snapshot.size() > snapshot.size() / 8) snapshot.shrink_to_fit();
   h.snapshots.Append(std::move(snapshot));
-  Bytes().swap(s.store.buffer);
   h.snapshotPosition = h.snapshots.Count();
   return 1;
 }
@@ -92,7 +88,6 @@ int RestoreSnapshot(LabelDocument& doc, std::int32_t n) {
   // Read where it is kept: a copy into the shared buffer would pass the
   // whole snapshot through memory twice more.
   if (!LabelSnapshot_Read(*snapshot, doc.undo.picturePool, stored)) return 0;
-  s.store.readPosition = static_cast<std::int32_t>(s.store.buffer.size()) + 1;  // nothing left to read
   // The zoom is not part of the history, and the file is where the label was
   // last saved: a path from before a Save As would make the next Save write
   // over the other file.

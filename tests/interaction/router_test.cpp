@@ -376,7 +376,7 @@ TEST_F(RouterTest, ShapeToolOutlineAndDrawnShapeShareTheBrushRule) {
     r.fillColour = c.fill;
     r.hatchStyle = c.hatch;
     r.hatchColour = 0;
-    DefaultsPanel().BuildFromPanel(TestDoc(), kKindRectangle);
+    DefaultsPanel().BuildFromPanel(TestDoc(), kKindRectangle, {});
     EXPECT_EQ(Design_Canvases().Work().BrushStyle(), c.brush);
     TestDoc().labelObjects.Clear();
     const int i = Add(kKindRectangle, 1000, 1000, 3000, 3000);

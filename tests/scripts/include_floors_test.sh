@@ -2,7 +2,8 @@
 # The include check over a small tree: an include of a higher floor is
 # reported, one of a lower floor is not, an allowed one passes, and an
 # allowance whose include is gone is reported; a top folder whose floors
-# another folder parts is reported; so is a two-way pair inside a floor.
+# another folder parts is reported; so is a two-way pair inside a floor,
+# and a ring of three, with or without a listed pair inside it.
 set -u
 check=$1
 work=$(mktemp -d /tmp/kv-floors.XXXXXX)
@@ -46,4 +47,21 @@ printf -- '- `src/low/a` ↔ `src/low/sub/c`: why it stays\n' >>"$work/docs/arch
 printf '#include "low/sub/c.h"\n' >"$work/src/low/sub/c.cpp"
 "$check" "$work" >"$work/out" 2>/dev/null && fail "a listed pair gone one way passed"
 grep -q 'no longer include each other' "$work/out" || { cat "$work/out"; fail "the stale pair is not named"; }
+# A ring of three (a -> c -> d -> a), no two of them including each other.
+sed -i '/↔/d' "$work/docs/architecture.md"
+printf '#pragma once\n' >"$work/src/low/a.h"
+printf '#include "low/sub/c.h"\n' >"$work/src/low/a.cpp"
+printf '#include "low/d.h"\n' >"$work/src/low/sub/c.cpp"
+printf '#pragma once\n' >"$work/src/low/d.h"
+"$check" "$work" >"$work/out" || { cat "$work/out"; fail "a chain inside a floor was reported"; }
+printf '#include "low/a.h"\n' >"$work/src/low/d.cpp"
+"$check" "$work" >"$work/out" 2>/dev/null && fail "a ring of three passed"
+grep -q '^a ring of 3 files include one another: src/low/a -> src/low/sub/c (src/low/a.cpp:1); src/low/d -> src/low/a (src/low/d.cpp:1); src/low/sub/c -> src/low/d (src/low/sub/c.cpp:1)' "$work/out" ||
+  { cat "$work/out"; fail "the ring is not named with its lines"; }
+# A listed pair inside the ring does not excuse the ring.
+printf '#include "low/sub/c.h"\n#include "low/a.h"\n' >"$work/src/low/sub/c.cpp"
+printf -- '- `src/low/a` ↔ `src/low/sub/c`: why it stays\n' >>"$work/docs/architecture.md"
+printf '#include "low/a.h"\n#include "low/d.h"\n' >"$work/src/low/sub/c.cpp"
+"$check" "$work" >"$work/out" 2>/dev/null && fail "a ring holding a listed pair passed"
+grep -q '^a ring of 3 files' "$work/out" || { cat "$work/out"; fail "the ring round a listed pair is not named"; }
 echo PASS
