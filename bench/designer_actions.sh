@@ -24,18 +24,19 @@ done
 # Processor / wall milliseconds of each action at each size.
 printf '\n%-28s' "processor / wall ms"
 for n in $sizes; do printf ' %15s' "$n"; done
-printf ' %8s\n' "growth"
+printf ' %8s   %s\n' "growth" "load and core at $(set -- $sizes; eval echo \${$#})"
 first=$(set -- $sizes; echo "$1")
 grep ' ms ' "$out/$first" | sed 's/ *[0-9.]* ms.*//' | while read -r name; do
   printf '%-28s' "$name"
   for n in $sizes; do
-    printf ' %15s' "$(grep -F "$name " "$out/$n" | head -1 | awk '{ print $(NF-5) "/" $(NF-3) }')"
+    printf ' %15s' "$(grep -F "$name " "$out/$n" | head -1 | awk '{ print $(NF-10) "/" $(NF-8) }')"
   done
   if [ -f "$out/5000" ] && [ -f "$out/20000" ]; then
-    v() { grep -F "$name " "$out/$1" | head -1 | awk '{ print $(NF-5) }'; }
+    v() { grep -F "$name " "$out/$1" | head -1 | awk '{ print $(NF-10) }'; }
     printf ' %7.2fx' "$(awk -v a="$(v 5000)" -v b="$(v 20000)" 'BEGIN { print (a > 0 ? b / a : 0) }')"
   fi
-  printf '\n'
+  # The load and the core beside the figures, for the largest size.
+  printf '   %s\n' "$(grep -F "$name " "$out/$n" | head -1 | awk '{ print $(NF-3), $(NF-2), $(NF-1), $NF }')"
 done
 for n in $sizes; do
   printf '\nmemory at %s objects\n' "$n"

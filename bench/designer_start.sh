@@ -51,8 +51,9 @@ report() {
   shift
   : >"$out/runs"
   for _ in $(seq "$runs"); do start_once "$@" >>"$out/runs"; done
-  printf '%-34s %10.0f ms %12.0f ms\n' "$name" "$(cut -d' ' -f1 "$out/runs" | median | awk '{ print $1 * 1000 }')" \
-    "$(cut -d' ' -f2 "$out/runs" | median | awk '{ print $1 * 1000 }')"
+  printf '%-34s %10.0f ms %12.0f ms   load %s core %s\n' "$name" \
+    "$(cut -d' ' -f1 "$out/runs" | median | awk '{ print $1 * 1000 }')" \
+    "$(cut -d' ' -f2 "$out/runs" | median | awk '{ print $1 * 1000 }')" "$(cut -d' ' -f1 /proc/loadavg)" "$core"
 }
 printf '%-34s %13s %15s   (median of %s, core %s, load %s)\n' "to the first paint" "wall" "processor" "$runs" \
   "$core" "$(cut -d' ' -f1 /proc/loadavg)"

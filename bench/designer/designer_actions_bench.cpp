@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sched.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -125,6 +126,11 @@ std::array<double, 2> LabelAt(QPoint p) {
   return {p.x() * 2540.0 / 96.0 / m.zoom - m.offsetX, p.y() * 2540.0 / 96.0 / m.zoom - m.offsetY};
 }
 
+double LoadNow() {
+  double l[1] = {0};
+  return getloadavg(l, 1) == 1 ? l[0] : 0.0;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   if (v.empty()) return 0;
@@ -155,7 +161,8 @@ int main(int argc, char** argv) {
   const std::string file = dir + "/label.kvz";
   WriteLabel(count, file);
 
-  std::map<std::string, std::vector<double>> times, walls;
+  std::map<std::string, std::vector<double>> times, walls, loads;
+  std::map<std::string, std::vector<int>> cores;
   std::map<std::string, double> peaks;  // after the first of each
   std::vector<std::string> order;
   const auto timed = [&](const std::string& name, const std::function<void()>& action) {
@@ -166,6 +173,11 @@ int main(int argc, char** argv) {
     Settle();
     times[name].push_back(ProcessMs() - t0);
     walls[name].push_back(WallMs() - w0);
+    // The machine's load and the core the action ended on, beside its figure.
+    loads[name].push_back(LoadNow());
+    const int core = sched_getcpu();
+    std::vector<int>& seen = cores[name];
+    if (std::find(seen.begin(), seen.end(), core) == seen.end()) seen.push_back(core);
     if (!peaks.count(name)) peaks[name] = PeakMb();
   };
 
@@ -282,6 +294,10 @@ int main(int argc, char** argv) {
       timed("arrow key, one object", [&] { key(Qt::Key_Left); });
       const float before = doc.labelObjects.At(dragged)->body.points.At(1)->x;
       expect(before < placed, "arrow key, one object");
+      timed("undo of it (Ctrl+Z)", [&] { key(Qt::Key_Z, Qt::ControlModifier); });
+      expect(doc.labelObjects.At(dragged)->body.points.At(1)->x == placed, "undo of the arrow, one object");
+      key(Qt::Key_Y, Qt::ControlModifier);
+      expect(doc.labelObjects.At(dragged)->body.points.At(1)->x == before, "redo of the arrow, one object");
       const kv::LabelObject& held = *doc.labelObjects.At(dragged);
       const QPoint middle = At((held.body.points.At(1)->x + held.body.points.At(2)->x) / 2,
                                (held.body.points.At(1)->y + held.body.points.At(2)->y) / 2);
@@ -335,14 +351,15 @@ int main(int argc, char** argv) {
     const double peakEnd = PeakMb(), residentEnd = ResidentMb();
     doc.labelModified = false;
     kv::bench::BenchDoc_Use(nullptr);
-    std::printf("objects %d, rounds %d, load %.2f\n", count, rounds, [] {
-      double l[1] = {0};
-      return getloadavg(l, 1) == 1 ? l[0] : 0.0;
-    }());
-    std::printf("%-28s %9s %9s   %s\n", "median of the rounds", "processor", "wall", "peak after the first");
-    for (const std::string& name : order)
-      std::printf("%-28s %9.1f ms %6.1f ms   peak %6.1f MB\n", name.c_str(), Median(times[name]), Median(walls[name]),
-                  peaks[name]);
+    std::printf("objects %d, rounds %d, load %.2f\n", count, rounds, LoadNow());
+    std::printf("%-28s %9s %9s   %-16s %s\n", "median of the rounds", "processor", "wall", "peak after the first",
+                "load, core");
+    for (const std::string& name : order) {
+      std::string coreList;
+      for (int c : cores[name]) coreList += (coreList.empty() ? "" : ",") + std::to_string(c);
+      std::printf("%-28s %9.1f ms %6.1f ms   peak %6.1f MB   load %5.1f core %s\n", name.c_str(), Median(times[name]),
+                  Median(walls[name]), peaks[name], Median(loads[name]), coreList.c_str());
+    }
     const auto memory = [&](const char* name, double peak, double resident) {
       std::printf("%-28s peak %6.1f MB (%.2fx)   resident %6.1f MB (%.2fx)\n", name, peak,
                   peakOpen > 0 ? peak / peakOpen : 0.0, resident, residentOpen > 0 ? resident / residentOpen : 0.0);
