@@ -244,6 +244,9 @@ void Redraw(const DesignView& view) {
 
   r.offset = CanvasOffset(view);
   DrawContext context = WorkContext(view, r.offset);
+  // What cannot reach the picture is not drawn: most of a large label lies
+  // off it. A recorded canvas logs every object's primitives.
+  if (!work.Dc().Recording()) context.shows = Canvas_ShownBox(work);
 
   // Each object's drawing is followed, so that a later change of a few of
   // them repaints only what they cover.
@@ -317,6 +320,7 @@ void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const s
   const std::array<float, 2> offset = CanvasOffset(view);
   if (!(CurrentView(view, work, offset) == *r.view)) return Redraw(view);
   DrawContext context = WorkContext(view, offset);
+  if (!work.Dc().Recording()) context.shows = Canvas_ShownBox(work);
 
   // What the changed objects covered and what they cover now.
   QRect damage = United(before.work);
@@ -330,6 +334,7 @@ void RepaintChanged(const DesignView& view, const ObjectsDamage& before, const s
   r.objectsDrawn = 0;
   if (!damage.isEmpty()) {
     work.Dc().SetDeviceLimit(damage);
+    if (context.shows) context.shows = Canvas_ShownBox(work, damage);
     work.Clear();
     Redraw_Services().DrawLabelOutline(work, view);
     for (int i = 1; i <= count; ++i)

@@ -45,6 +45,16 @@ void RedFrame(gdi::Canvas& canvas, const Box& b, float margin) {
 
 Text Gbk(const char* utf8) { return Text_Utf8ToGbk(utf8); }
 
+// Whether the box (its corners in any order), grown by reach on every side,
+// meets where the context's target shows; a box that is not a number does.
+bool Shows(const DrawContext& c, const Box& b, double reach) {
+  if (!c.shows) return true;
+  const Box& s = *c.shows;
+  const double left = std::min(b[0], b[2]) - reach, right = std::max(b[0], b[2]) + reach;
+  const double top = std::min(b[1], b[3]) - reach, bottom = std::max(b[1], b[3]) + reach;
+  return !(right < s[0] || left > s[2] || bottom < s[1] || top > s[3]);
+}
+
 }  // namespace
 
 gdi::Point Canvas_Truncate(float x, float y) { return {Coord_Truncate(x), Coord_Truncate(y)}; }
@@ -486,12 +496,58 @@ void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, B
       drawn = &placing;
       b = StoredBox(c, body);
     }
+    // Placed, the symbol lies in its box (a symbol of a fixed module in a
+    // box made smaller may reach past it: up to twice the box's side is
+    // drawn); a bound one's field name is written beside it, as wide as it is.
+    const double side = std::max(std::abs(double(b[2]) - b[0]), std::abs(double(b[3]) - b[1]));
+    if (bc.dataKind != kBarcodeField && !Shows(c, b, 2 * side + c.target->FromPixels(8) + 100)) return;
     DrawSymbol(c, target, *drawn, stored.moduleRows, b);
   }
   DataMarks(c, target, b, bc.dataKind, bc.link.fieldName);
 }
 
 // ------------------------------------------------------------ dispatch
+
+Box Canvas_ShownBox(const gdi::Canvas& canvas, const std::optional<QRect>& area) {
+  QRect shown(0, 0, canvas.PixelWidth(), canvas.PixelHeight());
+  if (area) shown &= *area;
+  return {float(canvas.FromPixels(shown.left())), float(canvas.FromPixels(shown.top())),
+          float(canvas.FromPixels(shown.left() + shown.width())), float(canvas.FromPixels(shown.top() + shown.height()))};
+}
+
+namespace {
+
+// How far beyond its box (target units) an object's marks can reach: a few
+// pixels for the rounding of its corners and its red marks, and its pen.
+// None for what is not drawn inside its box (texts, which lay their box out
+// as they are drawn; paragraphs, whose line height the in-place editor takes
+// from the last one drawn; linear barcodes, whose length is measured as they
+// are drawn, with their text beside; curves, polygons, pictures from a file
+// or a field, data sources): those are always drawn, and their pixels off
+// the picture left out by the canvas.
+std::optional<double> ReachBeyondBox(const DrawContext& c, const DrawFrame& f, const LabelObjectBody& body) {
+  const double slack = double(c.target->FromPixels(8)) + 100;
+  const auto pen = [&](std::int32_t width) { return std::abs(double(width)) * std::max(c.zoom, 1.0); };
+  switch (body.kind) {
+    case kKindLine: {
+      const LineStyle& line = body.line();
+      const int arrow = (line.startArrow || line.endArrow)
+                            ? std::abs(f.ToTarget(Units_Convert(T(double(line.arrowSize) * 10), 3)))
+                            : 0;
+      return slack + pen(line.width) + arrow;
+    }
+    case kKindRectangle: return slack + pen(body.rectangle().borderWidth);
+    case kKindEllipse: return slack + pen(body.ellipse().borderWidth);
+    case kKindDiamond: return slack + pen(body.diamond().borderWidth);
+    case kKindGradient: return slack;
+    case kKindPicture:
+      if (body.picture().source == kPictureEmbedded) return slack;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
 
 void Object_Draw(DrawContext& c, const LabelObjectBody& body, int index, Box box) {
   CanvasTarget target(*c.target, c.textArt, c.paragraph);
@@ -501,6 +557,10 @@ void Object_Draw(DrawContext& c, const LabelObjectBody& body, int index, Box box
                           const gdi::Point at = Canvas_Truncate(m[0], m[1]);
                           return std::array<double, 2>{double(at.x), double(at.y)};
                         }};
+  if (c.shows) {
+    const std::optional<double> reach = ReachBeyondBox(c, frame, body);
+    if (reach && !Shows(c, box, *reach)) return;
+  }
   switch (body.kind) {
     case kKindLine: Draw_Line(frame, body, box); break;
     case kKindCurve: Draw_Curve(frame, body); break;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "model/design_view.h"
 #include "platform/gdi/canvas.h"
@@ -29,7 +30,15 @@ struct DrawContext {
   // which then draws only its marks.
   bool paragraphEditorShown = false;
   std::int32_t* paragraphLineHeight = nullptr;
+  // Where the target shows what is drawn (left, top, right, bottom, target
+  // units): an object whose every mark lies outside is left out, what its
+  // drawer keeps of it worked out all the same. None: every object is drawn.
+  std::optional<Box> shows;
 };
+
+// The part of a canvas that shows what is drawn on it, in its units: the
+// whole picture, or within it the pixels of area.
+Box Canvas_ShownBox(const gdi::Canvas& canvas, const std::optional<QRect>& area = std::nullopt);
 
 // Maps a label point to the canvas: (x * zoom + offsetX, y * zoom + offsetY)
 // as 32-bit floats.

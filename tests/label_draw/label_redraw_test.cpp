@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <limits>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "linear_barcode_fixture.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"
+#include "render/picture.h"
 #include "render_test_objects.h"
 #include "test_support.h"
 #include "model/design_view.h"
@@ -503,6 +506,163 @@ TEST_F(RedrawTest, BoundBarcodesGetTheirMarks) {
 }
 
 // The ten cache tests: which change each one notices.
+// One object of each kind and turn, made at a place, for the tests of what
+// a redraw leaves out.
+struct ShownKind {
+  std::string what;
+  std::function<void(LabelObject&)> make;
+};
+
+std::vector<ShownKind> EveryKindAndTurn() {
+  QImage image(60, 40, QImage::Format_RGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 6, 90));
+  const Bytes picture = gdi::Image_ToBmp24(image);
+  std::vector<ShownKind> kinds;
+  for (int turn : {0, 90, 180, 270}) {
+    kinds.push_back({"text turned " + std::to_string(turn), [turn](LabelObject& o) {
+                       o.body.kind = kKindText;
+                       o.body.text().content = "Partly shown";
+                       o.body.text().charHeight = 300;
+                       o.body.text().rotation = turn;
+                     }});
+    // A usual one, and short bars under a text far wider than they are.
+    const auto code128 = [turn](Text data, std::int32_t narrow, std::int32_t fontSize) {
+      return [turn, data, narrow, fontSize](LabelObject& o) {
+        o.body.kind = kKindBarcode;
+        o.body.barcode().symbology = 33;
+        o.body.barcode().data = data;
+        o.body.barcode().options.narrowModule = narrow;
+        o.body.barcode().font.size = fontSize;
+        o.body.barcode().showText = true;
+        o.body.barcode().rotation = turn;
+      };
+    };
+    kinds.push_back({"Code 128 turned " + std::to_string(turn), code128("KV123456", 10, 9)});
+    kinds.push_back({"Code 128 of a wide text turned " + std::to_string(turn), code128("WW", 2, 28)});
+    kinds.push_back({"QR Code turned " + std::to_string(turn), [turn](LabelObject& o) {
+                       o.body.kind = kKindBarcode2D;
+                       o.body.barcode2D().symbology = kSymbologyQrCode;
+                       o.body.barcode2D().data = "Partly shown";
+                       o.body.barcode2D().moduleWidth = 10;
+                       o.body.barcode2D().rotation = turn;
+                     }});
+    const int pictureTurn = turn == 270 ? -90 : turn;
+    kinds.push_back({"picture turned " + std::to_string(pictureTurn), [pictureTurn, picture](LabelObject& o) {
+                       o.body.kind = kKindPicture;
+                       o.body.picture().source = kPictureEmbedded;
+                       o.body.picture().pictureBytes = picture;
+                       o.body.picture().rotation = pictureTurn;
+                     }});
+  }
+  kinds.push_back({"paragraph", [](LabelObject& o) {
+                     o.body.kind = kKindParagraph;
+                     o.body.paragraph().lines = {"Line one", "Line two, a longer one"};
+                   }});
+  kinds.push_back({"rectangle of a wide pen", [](LabelObject& o) {
+                     o.body.kind = kKindRectangle;
+                     o.body.rectangle().penType = 1;
+                     o.body.rectangle().borderWidth = 80;
+                     o.body.rectangle().hatchStyle = 1;
+                     o.body.rectangle().fillColour = 0x00FFFF;
+                   }});
+  kinds.push_back({"ellipse", [](LabelObject& o) {
+                     o.body.kind = kKindEllipse;
+                     o.body.ellipse().penType = 1;
+                     o.body.ellipse().borderWidth = 40;
+                     o.body.ellipse().hatchStyle = 3;
+                   }});
+  kinds.push_back({"diamond", [](LabelObject& o) {
+                     o.body.kind = kKindDiamond;
+                     o.body.diamond().penType = 1;
+                     o.body.diamond().borderWidth = 30;
+                   }});
+  kinds.push_back({"gradient", [](LabelObject& o) { o.body.kind = kKindGradient; }});
+  kinds.push_back({"line with arrow heads", [](LabelObject& o) {
+                     o.body.kind = kKindLine;
+                     o.body.line() = LineStyle{1, 30, 0, true, true, 1};
+                   }});
+  return kinds;
+}
+
+// Every kind and turn partly on the picture, across its right edge and
+// across its bottom edge (most of it, a little, or only what reaches past
+// its box, such as a barcode's text), at two zooms: the redraw, which leaves
+// out what cannot reach the picture, gives the pixels that a picture large
+// enough to hold every object whole gives there.
+TEST_F(RedrawTest, ObjectsPartlyOnThePictureAreDrawnAsOnALargerOne) {
+  Design_Canvases().Work().SetRecorder(nullptr);
+  constexpr int kWidth = 1000, kHeight = 700;  // pixels
+  const std::vector<ShownKind> kinds = EveryKindAndTurn();
+  const float right = float(kWidth) * 2540 / 96, bottom = float(kHeight) * 2540 / 96;  // canvas units
+  for (const double zoom : {1.0, 2.0}) {
+    for (const float into : {850.0f, 400.0f, 30.0f, -10.0f, -150.0f}) {  // canvas units of the box on the picture
+      SCOPED_TRACE("zoom " + std::to_string(zoom) + ", " + std::to_string(into) + " units of the box shown");
+      TestDoc().labelObjects.Clear();
+      TestDoc().viewZoom = zoom;
+      // A column across the right edge, a row across the bottom edge.
+      const auto add = [&](const ShownKind& kind, float x, float y) {
+        LabelObject& o = Add(kKindRectangle, float(x / zoom), float(y / zoom), float((x + 900) / zoom),
+                             float((y + 500) / zoom));
+        kind.make(o);
+      };
+      for (std::size_t i = 0; i < kinds.size(); ++i) {
+        add(kinds[i], right - into, 200 + float(i) * (bottom - 1200) / float(kinds.size()));
+        add(kinds[i], 200 + float(i) * (right - 1500) / float(kinds.size()), bottom - into);
+      }
+      ASSERT_TRUE(Design_Canvases().Resize(kWidth, kHeight));
+      LabelEditor::Redraw(DesignView_Of(TestDoc()));
+      const QImage shown = Design_Canvases().main.Image().copy();
+      const int drawn = Redraw_State().objectsDrawn;
+      ASSERT_TRUE(Design_Canvases().Resize(2 * kWidth, 2 * kHeight));
+      LabelEditor::Redraw(DesignView_Of(TestDoc()));
+      const QImage whole = Design_Canvases().main.Image().copy(0, 0, kWidth, kHeight);
+      EXPECT_EQ(drawn, Redraw_State().objectsDrawn);
+      for (std::size_t i = 0; i < kinds.size(); ++i) {
+        // Each object's neighbourhood on its edge, so a fault names its kind.
+        const int rowTop = int((200 + float(i) * (bottom - 1200) / float(kinds.size())) * 96 / 2540) - 20;
+        const int columnLeft = int((200 + float(i) * (right - 1500) / float(kinds.size())) * 96 / 2540) - 20;
+        const QRect onRight(kWidth - 200, std::max(0, rowTop), 200, 60);
+        const QRect onBottom(std::max(0, columnLeft), kHeight - 200, 60, 200);
+        EXPECT_EQ(shown.copy(onRight), whole.copy(onRight)) << kinds[i].what << " across the right edge";
+        EXPECT_EQ(shown.copy(onBottom), whole.copy(onBottom)) << kinds[i].what << " across the bottom edge";
+      }
+      EXPECT_EQ(shown, whole);
+    }
+  }
+}
+
+// A moved object's repaint draws again every object that meets what it
+// covered and covers, those across the edges of that part too: the pixels
+// are a whole redraw's.
+TEST_F(RedrawTest, RepaintOfAMovedObjectDrawsWhatCrossesItsEdges) {
+  Design_Canvases().Work().SetRecorder(nullptr);
+  ASSERT_TRUE(Design_Canvases().Resize(1000, 700));
+  const std::vector<ShownKind> kinds = EveryKindAndTurn();
+  // The moved rectangle in the middle; every kind around it, each over one
+  // of its edges in turn.
+  LabelObject& moved = Add(kKindRectangle, 6000, 6000, 9000, 9000);
+  moved.body.rectangle().hatchStyle = 1;
+  moved.body.rectangle().fillColour = 0xFF00FF;
+  const std::array<std::array<float, 2>, 4> across = {{{5400, 6500}, {8600, 7000}, {6500, 5700}, {7000, 8700}}};
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const std::array<float, 2> at = across[i % 4];
+    const float shift = float(i / 4) * 300;
+    LabelObject& o = Add(kKindRectangle, at[0] + (i % 4 >= 2 ? shift - 1500 : 0),
+                         at[1] + (i % 4 < 2 ? shift - 1500 : 0), at[0] + 900, at[1] + 500);
+    *o.body.points.At(2) = {o.body.points.At(1)->x + 900, o.body.points.At(1)->y + 500};
+    kinds[i].make(o);
+  }
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
+  const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_Of(TestDoc()), {1});
+  TestDoc().labelObjects.At(1)->body.points = {{6200, 6100}, {9100, 9050}};
+  LabelEditor::RepaintChanged(DesignView_Of(TestDoc()), damage);
+  ASSERT_LT(Redraw_State().objectsDrawn, TestDoc().labelObjects.Count());  // a repaint, not a whole redraw
+  const QImage repaired = Design_Canvases().main.Image().copy();
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
+  EXPECT_EQ(repaired, Design_Canvases().main.Image());
+}
+
 TEST(Barcode2DCache, WhatEachTestNotices) {
   using Test = int (*)(const Barcode2DSettings&);
   struct Case {

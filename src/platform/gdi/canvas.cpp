@@ -532,6 +532,27 @@ KeptFills& ThreadFills() {
 
 }  // namespace
 
+std::optional<QRect> Canvas::SpanOutOfReach(const std::vector<Rect>& boxes, const std::optional<Rect>& ground) const {
+  if (dc_.Recording() || (boxes.empty() && !ground)) return std::nullopt;
+  std::int32_t left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+  const auto take = [&](const Rect& box) {
+    left = std::min({left, box.left, box.right});
+    right = std::max({right, box.left, box.right});
+    top = std::min({top, box.top, box.bottom});
+    bottom = std::max({bottom, box.top, box.bottom});
+  };
+  for (const Rect& box : boxes) take(box);
+  if (ground) take(*ground);
+  // Each axis maps in order, so the boxes' pixels lie within the mapped
+  // span of their corners (a box of no width still sets a pixel).
+  const DeviceContext::Mapping mapping = dc_.GetMapping();
+  const std::int32_t x1 = Coord_ToDevice(left, mapping.sx), x2 = Coord_ToDevice(right, mapping.sx);
+  const std::int32_t y1 = Coord_ToDevice(top, mapping.sy), y2 = Coord_ToDevice(bottom, mapping.sy);
+  const QRect span(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+  if (dc_.Reaches(span)) return std::nullopt;
+  return span;
+}
+
 const std::vector<QRect>& Canvas::DeviceBoxes(const std::vector<Rect>& boxes) const {
   thread_local std::vector<QRect> device;
   device.clear();
@@ -599,6 +620,12 @@ void Canvas::FillRects(const std::vector<Rect>& boxes, KeptIdentity kept) {
   if (dc_.Recording())
     for (const Rect& box : boxes) dc_.FillRect(box, nullptr);  // recorded as given
   if (style_.brushStyle == 0) return;
+  // Rectangles that all lie off the picture are neither mapped nor
+  // composed (a redraw passes every symbol of the label).
+  if (const std::optional<QRect> away = SpanOutOfReach(boxes, std::nullopt)) {
+    dc_.InkSpan({away->left(), away->top()}, {away->right(), away->bottom()}, 0);
+    return;
+  }
   // A few rectangles are mapped and filled straight; a symbol's many are
   // composed once and kept.
   const DeviceFill* composed =
@@ -618,6 +645,10 @@ void Canvas::FillRectsOnGround(const Rect& ground, Colour groundColour, const st
     for (const Rect& box : boxes) dc_.FillRect(box, nullptr);
   }
   if (style_.brushStyle == 0) return;
+  if (const std::optional<QRect> away = SpanOutOfReach(boxes, ground)) {
+    dc_.InkSpan({away->left(), away->top()}, {away->right(), away->bottom()}, 0);
+    return;
+  }
   dc_.FillComposed(*ComposedFill(ground, groundColour, boxes, true, kept));
 }
 

@@ -159,6 +159,9 @@ class Canvas {
   bool StyleHeld(const CanvasStyleSet& style) const;
   // The device rectangles FillRect fills for each box, mapped together.
   const std::vector<QRect>& DeviceBoxes(const std::vector<Rect>& boxes) const;
+  // The device pixels the boxes (and the ground) can set when none of them
+  // is on the drawing area; nothing when some may be, or while recording.
+  std::optional<QRect> SpanOutOfReach(const std::vector<Rect>& boxes, const std::optional<Rect>& ground) const;
   // The fill of the boxes in the fill colour over the ground (none without
   // one) in groundColour on this bitmap at this mapping, composed when first
   // met and kept per thread for the fills made lately by all they are

@@ -73,13 +73,29 @@ void DeviceContext::TextOut(Point p, const std::string& text, const Rect* clip) 
     Record("TextOut", std::move(args), text);
   }
   if (!HasPixels() || text.empty()) return;
-  if (ink_) InkText(p, text);
   std::optional<QRect> within;
   if (clip) {
     const Rect d = DeviceRect(*clip);
     within = QRect(d.left, d.top, d.right - d.left, d.bottom - d.top);
   }
-  PaintText(LpToDp(p), text, within);
+  const Point d = LpToDp(p);
+  {
+    // A text that cannot reach the drawing area at any angle is neither
+    // measured nor drawn (a redraw passes every text of the label); its ink
+    // is all it could reach. Its bytes are at least its characters.
+    QRect bounds = DeviceClip();
+    if (within) bounds &= *within;
+    const double reach = double(text.size()) * (font_->measures->MaxWidth(font_->qfont) + std::abs(TextExtraPx())) +
+                         2.0 * font_->measures->Height(font_->qfont) + 4;
+    const QRect around(QPoint(int(std::floor(d.x - reach)), int(std::floor(d.y - reach))),
+                       QPoint(int(std::ceil(d.x + reach)), int(std::ceil(d.y + reach))));
+    if (!around.intersects(bounds)) {
+      Ink(around);
+      return;
+    }
+  }
+  if (ink_) InkText(p, text);
+  PaintText(d, text, within);
 }
 
 void DeviceContext::TextOutDevice(Point d, const std::string& text, const QRect& clip) {

@@ -405,6 +405,9 @@ class DeviceContext {
   // Appends to the ink sink the rectangle from a to b (device pixels, both
   // included) grown by margin pixels, as a blit between them does.
   void InkSpan(Point a, Point b, int margin) const;
+  // Whether a rectangle of device pixels meets the drawing area (the bitmap
+  // within the clip, region and limit).
+  bool Reaches(const QRect& area) const { return area.intersects(DeviceClip()); }
 
   // The whole mapping (map mode and scales), to put back after borrowing a
   // context in another mode.
