@@ -14,8 +14,9 @@
 # (default: build, 1000 10000 100000). Set CPU=N to pin every run to one
 # core (taskset -c N). RUNS=N runs each job N times (fixed and bound in
 # turn) and prints the medians (peak memory: the largest). CHECK=1 then
-# rasterises the bound job's last PDF (pdftoppm, 200 dpi, JOBS=3 at once)
-# and decodes every cell of every page (print_label_tool decode-sheet): every
+# rasterises the bound job's last PDF (pdftoppm, DPI=300 by default, JOBS=3
+# at once) and decodes every cell of every page with ZXing and with zbar
+# (print_label_tool decode-sheet and decode-sheet-zbar): for each reader every
 # record's Code 128 and QR Code must read its value, once, in record order,
 # and no cell past the last record may hold one. The build folder needs
 # korvant, tests/data/bound_label_tool and, for CHECK, tests/printjob/print_label_tool.
@@ -24,6 +25,7 @@ build=${1:-build}
 shift || true
 counts=${*:-1000 10000 100000}
 runs=${RUNS:-1}
+dpi=${DPI:-300}
 korvant=$build/src/app/korvant
 tool=$build/tests/data/bound_label_tool
 decoder=$build/tests/printjob/print_label_tool
@@ -51,25 +53,30 @@ run() {
 }
 # The median of the numbers on standard input.
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# Decodes every cell of the bound PDF in folder $1 of $2 records and checks them.
+# Decodes every cell of the bound PDF in folder $1 of $2 records with both
+# readers (ZXing and zbar) and checks them.
 check() {
-  local dir=$1 n=$2 pages
+  local dir=$1 n=$2 pages reader
   pages=$(pdfinfo "$dir/label.pdf" | awk '/^Pages:/ {print $2}')
   mkdir -p "$dir/pages"
   seq 1 "$pages" | xargs -P "${JOBS:-3}" -I{} sh -c '
-    pdftoppm -q -r 200 -gray -f {} -l {} -singlefile "$1/label.pdf" "$1/pages/$(printf %06d {})" &&
-    "$2" decode-sheet "$1/pages/$(printf %06d {}).pgm" 200 10 8 60 40 5 0 3 7 2>/dev/null |
-      sed "s/^/{} /" >"$1/pages/$(printf %06d {}).txt" && rm "$1/pages/$(printf %06d {}).pgm"' _ "$dir" "$decoder"
-  # "page cell format text" lines, cells in page order, each cell's codes by kind.
-  cat "$dir"/pages/*.txt | awk '{ print ($1 - 1) * 21 + $2, $3, $4 }' | sort -k1,1n -k2,2 >"$dir/decoded"
+    page="$1/pages/$(printf %06d {})"
+    pdftoppm -q -r "$3" -gray -f {} -l {} -singlefile "$1/label.pdf" "$page" &&
+    "$2" decode-sheet "$page.pgm" "$3" 10 8 60 40 5 0 3 7 2>/dev/null | sed "s/^/{} /" >"$page.zxing" &&
+    "$2" decode-sheet-zbar "$page.pgm" "$3" 10 8 60 40 5 0 3 7 2>/dev/null | sed "s/^/{} /" >"$page.zbar" &&
+    rm "$page.pgm"' _ "$dir" "$decoder" "$dpi"
   seq 1 "$n" | awk '{ print $1, "Code128", "CSV-" $1; print $1, "QRCode", "CSV-" $1 }' >"$dir/expected"
-  if cmp -s "$dir/expected" "$dir/decoded"; then
-    echo "check: $n records, $(wc -l <"$dir/decoded") symbols decoded, each once, in order"
-  else
-    echo "check FAILED at $n records: expected and decoded differ (first lines):" >&2
-    diff "$dir/expected" "$dir/decoded" | head >&2
-    exit 1
-  fi
+  for reader in zxing zbar; do
+    # "page cell format text" lines, cells in page order, each cell's codes by kind.
+    cat "$dir"/pages/*."$reader" | awk '{ print ($1 - 1) * 21 + $2, $3, $4 }' | sort -k1,1n -k2,2 >"$dir/decoded"
+    if cmp -s "$dir/expected" "$dir/decoded"; then
+      echo "check ($reader, $dpi dpi): $n records, $(wc -l <"$dir/decoded") symbols decoded, each once, in order"
+    else
+      echo "check FAILED ($reader, $dpi dpi) at $n records: expected and decoded differ (first lines):" >&2
+      diff "$dir/expected" "$dir/decoded" | head >&2
+      exit 1
+    fi
+  done
   rm -rf "$dir/pages"
 }
 for n in $counts; do

@@ -8,6 +8,8 @@
 //       COLUMNS ROWS  the same for each cell of a sheet page (sizes in mm:
 //       the first cell's corner, a cell, the gaps between cells), in rows
 //       from the top left, "CELL FORMAT TEXT", cells counted from 1
+//   print_label_tool decode-sheet-zbar IMAGE DPI ...  the same read by zbar
+//       (its QR Code and Code 128 named as above), the second reader
 //   print_label_tool undrawable LABEL.kvz QUANTITY  writes a 60 x 30 mm label
 //       with a Code 128 "KV-128-0001" and barcodes whose content gives no
 //       symbol: a Codabar of letters ("codabar-letters") and a MaxiCode of mode 7
@@ -23,6 +25,8 @@
 #include <QGuiApplication>
 #include <QImage>
 
+// Before ZXing, whose error macros take the names of zbar's exceptions.
+#include <zbar.h>
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
@@ -213,6 +217,28 @@ void DecodeImage(QImage image, const std::string& prefix) {
   }
 }
 
+// What zbar reads in a picture, as DecodeImage prints it.
+void ZbarDecodeImage(QImage image, const std::string& prefix) {
+  image = image.convertToFormat(QImage::Format_Grayscale8);
+  std::string pixels;
+  pixels.reserve(std::size_t(image.width()) * std::size_t(image.height()));
+  for (int y = 0; y < image.height(); ++y)
+    pixels.append(reinterpret_cast<const char*>(image.constScanLine(y)), std::size_t(image.width()));
+  zbar::ImageScanner scanner;
+  scanner.set_config(zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 1);
+  zbar::Image picture(unsigned(image.width()), unsigned(image.height()), "Y800", pixels.data(),
+                      static_cast<unsigned long>(pixels.size()));
+  scanner.scan(picture);
+  for (zbar::Image::SymbolIterator s = picture.symbol_begin(); s != picture.symbol_end(); ++s) {
+    const zbar::zbar_symbol_type_t type = s->get_type();
+    const char* format = type == zbar::ZBAR_QRCODE    ? "QRCode"
+                         : type == zbar::ZBAR_CODE128 ? "Code128"
+                                                      : zbar::zbar_get_symbol_name(type);
+    std::printf("%s%s %s\n", prefix.c_str(), format, s->get_data().c_str());
+  }
+  picture.set_data(nullptr, 0);
+}
+
 int Decode(const char* path) {
   QImage image(QString::fromLocal8Bit(path));
   if (image.isNull()) return 1;
@@ -222,7 +248,7 @@ int Decode(const char* path) {
 
 // The cells of a sheet page one by one, in rows from the top left: each
 // line starts with the cell's number (from 1). Sizes in millimetres.
-int DecodeSheet(char** argv) {
+int DecodeSheet(char** argv, void (*decode)(QImage, const std::string&)) {
   QImage page(QString::fromLocal8Bit(argv[0]));
   if (page.isNull()) return 1;
   const double dpi = std::atof(argv[1]), left = std::atof(argv[2]), top = std::atof(argv[3]);
@@ -233,7 +259,7 @@ int DecodeSheet(char** argv) {
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column) {
       const QRect cell(px(left + column * (width + across)), px(top + row * (height + down)), px(width), px(height));
-      DecodeImage(page.copy(cell), std::to_string(row * columns + column + 1) + " ");
+      decode(page.copy(cell), std::to_string(row * columns + column + 1) + " ");
     }
   return 0;
 }
@@ -246,7 +272,8 @@ int main(int argc, char** argv) {
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "make") == 0)
     return Make(argv[2], std::atoi(argv[3]), argc == 5 ? std::atoi(argv[4]) : 1);
   if (argc == 3 && std::strcmp(argv[1], "decode") == 0) return Decode(argv[2]);
-  if (argc == 12 && std::strcmp(argv[1], "decode-sheet") == 0) return DecodeSheet(argv + 2);
+  if (argc == 12 && std::strcmp(argv[1], "decode-sheet") == 0) return DecodeSheet(argv + 2, DecodeImage);
+  if (argc == 12 && std::strcmp(argv[1], "decode-sheet-zbar") == 0) return DecodeSheet(argv + 2, ZbarDecodeImage);
   if (argc == 3 && std::strcmp(argv[1], "datamatrix") == 0) return MakeDataMatrix(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "undrawable") == 0) return MakeUndrawable(argv[2], std::atoi(argv[3]));
   if (argc >= 4 && std::strcmp(argv[1], "pictures") == 0) return MakePictures(argv[2], argc - 3, argv + 3);
