@@ -13,8 +13,8 @@ namespace kv::LabelEditor {
 // guard refused, when nothing was selected, and after a grabbed guide line
 // was deleted (which the caller records no snapshot for).
 int DeleteSelection(LabelDocument& doc);
-// Removing a paragraph drawn but never given text belongs to the canvas
-// press (interaction/object_creation.h, DiscardEmptyParagraph).
+// Removing a paragraph drawn but never given content belongs to the next
+// drawing (interaction/object_creation.h, DiscardEmptyParagraph).
 
 int LockSelection(LabelDocument& doc);
 // Asks once for a password (masked) and locks with it; a cancel refuses.

@@ -141,7 +141,14 @@ void Canvas_OnLeftPress(LabelDocument& doc, int x, int y, int keys) {
   }
   st.textEditFocus = false;
   if (st.mouseMode == kModeSelect && s.currentTool != 0 && st.hitCode == 0) st.mouseMode = kModeDraw;
-  if (s.currentTool != kKindParagraph && !st.polygonInProgress) LabelEditor::DiscardEmptyParagraph(doc);
+  // A press elsewhere ends the typing of a paragraph left empty; the
+  // paragraph stays until a drawing takes its place (CreateObject).
+  if (s.currentTool != kKindParagraph && !st.polygonInProgress && Host().ParagraphEditorVisible() && !EditorHasText()) {
+    const ObjectsDamage typed = LabelEditor::DamageOf(DesignView_Of(doc), {doc.currentObjectIndex});
+    Host().HideParagraphEditor();
+    // Drawn again without the editor over it: a bound one names its field.
+    LabelEditor::RepaintChanged(DesignView_Of(doc), typed);
+  }
   if (EditorHasText()) {
     Host().CommitParagraphEditor();
     st.gesture.textCommitted = true;

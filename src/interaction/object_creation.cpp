@@ -19,6 +19,7 @@
 #include "render/picture.h"
 #include "variable/text_layout.h"
 #include "model/design_view.h"
+#include "undo/undo_history.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.
@@ -130,11 +131,21 @@ void ContentBarcode(LabelDocument& doc, LabelObjectBody& body) {
 
 namespace LabelEditor {
 
-int DiscardEmptyParagraph(LabelDocument& doc) {
-  const LabelObject* last = Objects_At(doc, doc.labelObjects.Count());
-  if (!last || last->body.kind != kKindParagraph) return 0;
+bool Paragraph_IsAbandoned(const LabelObject* o) {
+  if (!o || o->body.kind != kKindParagraph) return false;
+  const ParagraphSettings& p = o->body.paragraph();
+  // A field or a prompt is its content, whatever was typed.
+  if (p.dataMode != kParagraphFixed || !p.typedText.empty()) return false;
+  const bool noLines = p.lines.Empty() || (p.lines.Count() == 1 && p.lines.At(1)->empty());
   // Text typed in the box but not stored yet keeps the paragraph.
-  if (!last->body.paragraph().typedText.empty() || Interaction_Host().ParagraphEditorHasText()) return 0;
+  return noLines && !Interaction_Host().ParagraphEditorHasText();
+}
+
+int DiscardEmptyParagraph(LabelDocument& doc) {
+  if (!Paragraph_IsAbandoned(Objects_At(doc, doc.labelObjects.Count()))) return 0;
+  // The label with the paragraph is an undo step: the drawing that takes its
+  // place is undone to it.
+  UndoHistory::RecordSnapshot(doc);
   if (doc.currentObjectIndex == doc.labelObjects.Count()) doc.currentObjectIndex = 0;
   doc.labelObjects.Remove(doc.labelObjects.Count());
   Interaction_Host().HideParagraphEditor();
@@ -159,10 +170,11 @@ void CreateObject(LabelDocument& doc, int tool, int keyState, const std::string&
   LabelObject object;
   LabelObjectBody body;
   Text caption;
+  // A paragraph left without content gives way to the next drawing: a new
+  // paragraph takes its caption and layer entry, another kind its place.
+  if (!fromSize && tool != kKindParagraph) DiscardEmptyParagraph(doc);
   const LabelObject* last = Objects_At(doc, doc.labelObjects.Count());
-  const bool reuse = !fromSize && last && last->body.kind == kKindParagraph &&
-                     (last->body.paragraph().lines.Empty() ||
-                      (last->body.paragraph().lines.Count() == 1 && last->body.paragraph().lines.At(1)->empty()));
+  const bool reuse = !fromSize && Paragraph_IsAbandoned(last);
   if (reuse) {
     caption = last->caption;
     doc.labelObjects.Remove(doc.labelObjects.Count());

@@ -14,7 +14,11 @@ namespace LabelEditor {
 // when fromSize.
 void CreateObject(LabelDocument& doc, int tool, int keyState, const std::string& pictureFile,
                   const LabelPoint& givenSize = {}, bool fromSize = false);
-// Removes the last object when it is a paragraph with no text; 1 when removed.
+// A paragraph drawn and left without text, field or prompt, which the next
+// drawing replaces; false for any other object and for none.
+bool Paragraph_IsAbandoned(const LabelObject* object);
+// Removes the last object when it is such a paragraph, after recording the
+// label with it as an undo step; 1 when removed.
 int DiscardEmptyParagraph(LabelDocument& doc);
 
 }  // namespace LabelEditor

@@ -313,7 +313,8 @@ void Draw_DesignText(DrawContext& c, const DrawFrame& f, const LabelObjectBody& 
   Text v = ts.content;
   switch (ts.sourceMode) {
     case kTextField:
-      if (ShowsFieldName(c)) v = ts.link.fieldName;
+      // A field's text without content of its own shows the field's name.
+      if (ShowsFieldName(c) || v.empty()) v = ts.link.fieldName;
       break;
     case kTextSerial:
       if (!c.preview && ts.serial.segmented) {

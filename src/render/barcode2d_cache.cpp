@@ -130,6 +130,9 @@ double Barcode2D_RowModules(const Barcode2DSettings& s, const List<Text>& rows) 
 
 void Barcode2D_PlaceBox(Barcode2DSettings& s, const List<Text>& rows, float left, float top, float& right,
                         float& bottom, bool pixelDriver) {
+  // No symbol (no data, as a field's object may hold): the box stays, so the
+  // object keeps a place on the canvas to show and to select.
+  if (s.symbology != kSymbologyMaxiCode && FirstRowModules(rows) <= 0) return;
   switch (s.symbology) {
     case kSymbologyPdf417:
       Barcode2D_ExtentPdf417(s.moduleWidth, float(s.pdf417.rowHeight), s.rotation, rows, left, top, right, bottom);

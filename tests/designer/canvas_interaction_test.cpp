@@ -20,6 +20,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +35,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
@@ -43,6 +45,7 @@
 #include <cstdlib>
 
 #include "data/binding/data_source_store.h"
+#include "editing/edit_commands.h"
 #include "designer/canvas_menus.h"
 #include "designer/design_canvas.h"
 #include "designer/main_window.h"
@@ -648,6 +651,297 @@ TEST_F(CanvasInteractionTest, InPlaceTextBoxTypesAndCommitsAParagraph) {
   EXPECT_TRUE(box->font().bold());
   EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("正常"))->isChecked());
   EXPECT_TRUE(box->isVisible());
+}
+
+// Red pixels of the design canvas inside a label box (hundredths of a mm).
+int RedPixelsIn(const QImage& shown, QPoint from, QPoint to) {
+  int n = 0;
+  for (int y = std::max(0, from.y()); y <= std::min(shown.height() - 1, to.y()); ++y)
+    for (int x = std::max(0, from.x()); x <= std::min(shown.width() - 1, to.x()); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      n += c.red() > 160 && c.green() < 90 && c.blue() < 90;
+    }
+  return n;
+}
+
+// A paragraph drawn with its tool and bound to a field before any text is
+// typed: the canvas shows its frame and field name, a click elsewhere keeps
+// it, only a new drawing replaces it, and undo brings it back.
+TEST_F(CanvasInteractionTest, ABoundParagraphWithoutTextIsKeptAndShown) {
+  LabelObject& source = test::Label_AddObject(kKindDataSource, 6000, 3500, 6500, 4000);
+  source.caption = Text_Utf8ToGbk("＠数据源1");
+  source.body.dataSource().kind = kSourceText;
+  source.body.dataSource().fieldNames = List<Text>{Text("name"), Text("code")};
+  source.body.dataSource().recordCount = 5;
+  LabelEditor::RebuildLayerCombo(TestDoc());
+  UndoHistory::ResetHistoryClean(TestDoc());
+  Tool(11);
+  Drag(canvas_, At(500, 500), At(3000, 1500));
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 2);
+  ASSERT_EQ(Objects_At(TestDoc(), 2)->body.kind, kKindParagraph);
+  // 数据库文本, its source and its field, as a user picks them.
+  auto* bound = window_->findChild<QRadioButton*>(QStringLiteral("段落_数据库单选框"));
+  auto* sources = window_->findChild<QComboBox*>(QStringLiteral("段落数据源组合框"));
+  auto* fields = window_->findChild<QComboBox*>(QStringLiteral("段落_字段组合框"));
+  ASSERT_TRUE(bound && sources && fields);
+  bound->click();
+  ASSERT_EQ(sources->count(), 2);
+  sources->setCurrentIndex(1);
+  emit sources->activated(1);
+  ASSERT_EQ(fields->count(), 2);
+  fields->setCurrentIndex(1);
+  emit fields->activated(1);
+  ASSERT_EQ(Objects_At(TestDoc(), 2)->body.paragraph().dataMode, kParagraphField);
+  EXPECT_TRUE(Objects_At(TestDoc(), 2)->body.paragraph().typedText.empty());
+  const int afterBinding = TestDoc().undo.snapshotPosition;
+
+  // The pointer, a click on empty canvas: the paragraph stays, framed in red.
+  Tool(0);
+  Click(At(5000, 3000));
+  QApplication::processEvents();
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 2);
+  EXPECT_EQ(Objects_At(TestDoc(), 2)->body.kind, kKindParagraph);
+  // Its dotted frame and, inside it, its field's name.
+  EXPECT_GT(RedPixelsIn(Design_Canvases().main.Image(), At(500, 500), At(3000, 1500)), 20);
+  const QPoint inset(4, 4);
+  EXPECT_GT(RedPixelsIn(Design_Canvases().main.Image(), At(500, 500) + inset, At(3000, 1500) - inset), 5);
+  if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
+    window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/bound_empty_paragraph.png"));
+
+  // Drawing again with another tool keeps a bound paragraph too; an unbound
+  // empty one gives way, and one undo brings it back.
+  Tool(6);
+  Drag(canvas_, At(500, 2500), At(2500, 3500));
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 3);
+  EXPECT_EQ(Objects_At(TestDoc(), 2)->body.kind, kKindParagraph);
+  EXPECT_GT(TestDoc().undo.snapshotPosition, afterBinding);
+
+  Tool(11);
+  Drag(canvas_, At(3500, 500), At(5500, 1500));
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 4);
+  Tool(0);
+  Click(At(5000, 3000));
+  EXPECT_EQ(TestDoc().labelObjects.Count(), 4) << "a click removed the empty paragraph";
+  Tool(6);
+  Drag(canvas_, At(3000, 2500), At(4500, 3500));
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 4);
+  EXPECT_EQ(Objects_At(TestDoc(), 4)->body.kind, kKindRectangle);
+  QAction* undo = window_->findChild<QAction*>(QStringLiteral("撤消(&U)"));
+  ASSERT_NE(undo, nullptr);
+  undo->trigger();
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 4);
+  EXPECT_EQ(Objects_At(TestDoc(), 4)->body.kind, kKindParagraph);
+  EXPECT_EQ(Objects_At(TestDoc(), 2)->body.kind, kKindParagraph);
+}
+
+// Each kind that can be bound to a field and hold no content of its own:
+// drawn, it shows its box in red, and a click elsewhere keeps it.
+TEST_F(CanvasInteractionTest, EachBoundObjectWithoutContentIsDrawnAndKept) {
+  LabelObject& source = test::Label_AddObject(kKindDataSource, 6000, 3500, 6500, 4000);
+  source.caption = Text_Utf8ToGbk("＠数据源1");
+  source.body.dataSource().kind = kSourceText;
+  source.body.dataSource().fieldNames = List<Text>{Text("name")};
+  const auto link = [](DataLink& l) {
+    l.sourceName = Text_Utf8ToGbk("＠数据源1");
+    l.fieldName = "name";
+    l.fieldIndex = 1;
+  };
+  struct Case {
+    const char* name;
+    int kind;
+    std::function<void(LabelObjectBody&)> bind;
+  };
+  const Case cases[] = {
+      {"paragraph", kKindParagraph, [&](LabelObjectBody& b) {
+         b.paragraph().dataMode = kParagraphField;
+         b.paragraph().backColour = kNoColour;
+         link(b.paragraph().link);
+       }},
+      {"text", kKindText, [&](LabelObjectBody& b) {
+         b.text().sourceMode = kTextField;
+         b.text().font.size = 18;
+         b.text().backColour = kNoColour;
+         link(b.text().link);
+       }},
+      {"barcode", kKindBarcode, [&](LabelObjectBody& b) {
+         b.barcode().symbology = 33;
+         b.barcode().options.narrowModule = 10;
+         b.barcode().options.ratio = 2;
+         b.barcode().dataKind = kBarcodeField;
+         b.barcode().backgroundColour = kNoColour;
+         link(b.barcode().link);
+       }},
+      {"2-D barcode", kKindBarcode2D, [&](LabelObjectBody& b) {
+         b.barcode2D().symbology = kSymbologyQrCode;
+         b.barcode2D().moduleWidth = 20;
+         b.barcode2D().dataKind = kBarcodeField;
+         b.barcode2D().backgroundColour = kNoColour;
+         link(b.barcode2D().link);
+       }},
+  };
+  float y = 300;
+  for (const Case& c : cases) {
+    LabelObject& o = test::Label_AddObject(c.kind, 500, y, 3000, y + 700);
+    c.bind(o.body);
+    y += 900;
+  }
+  LabelEditor::RebuildLayerCombo(TestDoc());
+  PageView_Window().Redraw();
+  Click(At(5000, 3000));
+  QApplication::processEvents();
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 5);
+  if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
+    window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/bound_empty_objects.png"));
+  for (int i = 2; i <= 5; ++i) {
+    SCOPED_TRACE(cases[i - 2].name);
+    const LabelObject& o = *Objects_At(TestDoc(), i);
+    EXPECT_EQ(o.body.kind, cases[i - 2].kind);
+    const LabelPoint a = *o.body.points.At(1), b = *o.body.points.At(2);
+    EXPECT_GT(RedPixelsIn(Design_Canvases().main.Image(), At(a.x, a.y) - QPoint(2, 2), At(b.x, b.y) + QPoint(2, 2)), 20);
+  }
+}
+
+// The dark pixels of the design canvas inside a region, as their bounding
+// rectangle (the selection marks are navy and white, the page grey).
+QRect DarkPixelsIn(const QImage& shown, QRect region) {
+  QRect ink;
+  region &= shown.rect();
+  for (int y = region.top(); y <= region.bottom(); ++y)
+    for (int x = region.left(); x <= region.right(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      if (c.red() < 70 && c.green() < 70 && c.blue() < 70) ink |= QRect(x, y, 1, 1);
+    }
+  return ink;
+}
+
+// Every change of a barcode that changes its drawn size without a drag:
+// the box and its handles enclose the symbol drawn after it, and no more.
+TEST_F(CanvasInteractionTest, TheBoxOfABarcodeFollowsItsDrawnSymbol) {
+  const auto combo = [this](const char* name, int index, int data = -1) {
+    auto* c = window_->findChild<QComboBox*>(QString::fromUtf8(name));
+    ASSERT_NE(c, nullptr) << name;
+    const int i = data >= 0 ? c->findData(data) : index;
+    ASSERT_GE(i, 0) << name;
+    c->setCurrentIndex(i);
+    emit c->activated(i);
+  };
+  const auto click = [this](const char* name) {
+    auto* b = window_->findChild<QAbstractButton*>(QString::fromUtf8(name));
+    ASSERT_NE(b, nullptr) << name;
+    b->click();
+  };
+  const auto typeData = [this](const char* name, const QString& text) {
+    QWidget* box = window_->findChild<QWidget*>(QString::fromUtf8(name));
+    ASSERT_NE(box, nullptr) << name;
+    if (auto* line = qobject_cast<QLineEdit*>(box)) line->setText(text);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) plain->setPlainText(text);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+  };
+  const auto place = [this](int button, float width = 0) {
+    // The symbol before goes: each is measured alone.
+    if (!TestDoc().labelObjects.Empty()) {
+      Edit_SelectAll(TestDoc());
+      window_->findChild<QAction*>(QStringLiteral("删除..."))->trigger();
+      ASSERT_TRUE(TestDoc().labelObjects.Empty());
+    }
+    Tool(button);
+    if (width > 0) Drag(canvas_, At(1500, 1500), At(1500 + width, 1500 + width / 2));
+    else Click(At(1500, 1500));
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Step steps[] = {
+      {"EAN-13 placed", [&] { combo("条码类型组合框", 0, 24); place(1); }},
+      {"its add-on ticked", [&] { click("条码附加码选择框"); }},
+      {"reselected", [&] { Click(At(200, 200)); Click(At(1700, 1700)); }},
+      {"a five-digit add-on", [&] {
+         test::WithWindow("附加码设置窗口", [](QWidget* w) {
+           auto* length = w->findChild<QComboBox*>(QStringLiteral("样式组合框"));
+           length->setCurrentIndex(1);
+           w->findChild<QPushButton*>(QStringLiteral("确认"))->click();
+         }, [&] { click("条码附加码设置按钮"); });
+       }},
+      {"its data typed", [&] { typeData("条码数字编辑框", QStringLiteral("69012345678954321")); }},
+      {"turned a quarter", [&] { click("条码90单选框"); }},
+      {"EAN-13 dragged", [&] { combo("条码类型组合框", 0, 24); place(1, 2600); }},
+      {"its add-on ticked", [&] { click("条码附加码选择框"); }},
+      {"reselected", [&] { Click(At(200, 200)); Click(At(1700, 1700)); }},
+      {"Code 128 placed", [&] { combo("条码类型组合框", 0, 33); place(1); }},
+      {"its data lengthened", [&] { typeData("条码数字编辑框", QStringLiteral("KORVANT-0123456789")); }},
+      {"its module widened", [&] { typeData("条码窄单元值", QStringLiteral("15")); }},
+      {"PDF417 placed", [&] { combo("二维_条码类型组合框", 0, kSymbologyPdf417); place(2); }},
+      {"its columns", [&] { combo("PDF_列组合框", 4); }},
+      {"PDF417 dragged", [&] { place(2, 2100); }},
+      {"its data lengthened", [&] { typeData("二维_条码数字编辑框", QStringLiteral("Korvant PDF417 data, longer now 0123456789")); }},
+      {"turned a quarter", [&] { click("二维_条码90单选框"); }},
+      {"QR Code placed", [&] { combo("二维_条码类型组合框", 0, kSymbologyQrCode); place(2); }},
+      {"its Chinese data", [&] { typeData("二维_条码数字编辑框", QStringLiteral("条码标签设计与打印系统的二维码数据")); }},
+      {"its version", [&] { combo("QR_型号组合框", 8); }},
+      {"Data Matrix placed", [&] { combo("二维_条码类型组合框", 0, kSymbologyDataMatrix); place(2); }},
+      {"its data lengthened", [&] { typeData("二维_条码数字编辑框", QStringLiteral("Data Matrix data, much longer than before 0123456789")); }},
+      {"MicroPDF417 placed", [&] { combo("二维_条码类型组合框", 0, kSymbologyMicroPdf417); place(2); }},
+      {"its columns", [&] { combo("mPDF_列组合框", 2); }},
+  };
+  // Away from 100 %, where a mark placed in the wrong units would show.
+  window_->findChild<QAction*>(QStringLiteral("放大"))->trigger();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    QApplication::processEvents();
+    const LabelObject* o = Objects_At(TestDoc(), TestDoc().currentObjectIndex);
+    ASSERT_NE(o, nullptr);
+    const QRect box(At(o->body.points.At(1)->x, o->body.points.At(1)->y), At(o->body.points.At(2)->x, o->body.points.At(2)->y));
+    const QRect ink = DarkPixelsIn(Design_Canvases().main.Image(), QRect(0, 0, 100000, 100000));
+    // The handles, drawn outside the box, enclose the symbol as closely.
+    QRect marks;
+    const QImage shown = canvas_->grab().toImage();
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if (const QColor c = shown.pixelColor(x, y); c.red() < 40 && c.blue() < 40 && c.green() > 100) marks |= QRect(x, y, 1, 1);
+    if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
+      canvas_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/box_%1.png").arg(&step - steps));
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_TRUE(box.adjusted(-4, -4, 4, 4).contains(ink));
+    EXPECT_LE(box.width(), ink.width() + std::max(8, ink.width() / 10));
+    EXPECT_LE(box.height(), ink.height() + std::max(8, ink.height() / 10));
+    EXPECT_TRUE(marks.contains(box));
+    EXPECT_LE(marks.width(), box.width() + 30);
+    EXPECT_LE(marks.height(), box.height() + 30);
+  }
+}
+
+// Chinese typed into the 2-D data box through the input method, a syllable
+// still being composed, then a click on the position box: the box left
+// applies its data, and what the input method commits after the click and
+// the keys typed next go to the position box.
+TEST_F(CanvasInteractionTest, AfterChineseInTheTwoDDataBoxAClickTakesTheKeysElsewhere) {
+  Tool(2);
+  Click(At(1000, 1000));
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  auto* data = window_->findChild<QPlainTextEdit*>(QStringLiteral("二维_条码数字编辑框"));
+  auto* xBox = window_->findChild<QLineEdit*>(QStringLiteral("状左边框"));
+  ASSERT_TRUE(data && xBox);
+  QTest::mouseClick(data->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_EQ(QApplication::focusWidget(), data);
+  data->selectAll();
+  QInputMethodEvent committed;
+  committed.setCommitString(QStringLiteral("中文"));
+  QApplication::sendEvent(data, &committed);
+  QInputMethodEvent composing(QStringLiteral("wen"), {});
+  QApplication::sendEvent(data, &composing);
+  QTest::mouseClick(xBox, Qt::LeftButton, {}, QPoint(5, xBox->height() / 2));
+  EXPECT_EQ(Objects_At(TestDoc(), 1)->body.barcode2D().data, Text_Utf8ToGbk("中文"));
+  QTest::qWait(300);
+  ASSERT_EQ(QApplication::focusWidget(), xBox);
+  QInputMethodEvent late;
+  late.setCommitString(QStringLiteral("文"));
+  QApplication::sendEvent(QApplication::focusObject(), &late);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+  EXPECT_EQ(data->toPlainText(), QStringLiteral("中文"));
+  EXPECT_EQ(xBox->text(), QStringLiteral("文12"));
 }
 
 TEST_F(CanvasInteractionTest, BackToThePointerPutsThePointerButtonDown) {
