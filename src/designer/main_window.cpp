@@ -75,6 +75,7 @@
 #include "qt_ui/qt_toolbar_icons.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
+#include "properties/content_pages.h"
 #include "properties/property_panel.h"
 #include "properties/widgets/palette_bar.h"
 #include "properties/widgets/barcode_page_widget.h"
@@ -286,6 +287,7 @@ void MainWindow::InstallHooks() {
   h.focusCanvas = [this] { Focus_GiveUnlessMoving(canvas_); };
   h.showLabelPagePanel = [this] { properties_->ShowLabelPagePanel(); };
   h.labelClosed = [this] { PropertyPanel_ShowNoLabel(*properties_); };
+  h.showBindingCombos = [this] { BindingCombos_ShowLabel(document_, *properties_); };
   h.showLabelTip = [this] { ShowLabelTipWindow(document_, this); };
   h.suspendRedraw = [this] { setUpdatesEnabled(false); };
   h.resumeRedraw = [this] { setUpdatesEnabled(true); };

@@ -156,6 +156,13 @@ namespace {
 // not the one shown before.
 void ShowLabelPagePosition() { Interaction_Host().ShowPosition("0.00 mm", true, "0.00 mm", true); }
 
+// A label opened, started, restored or closed: the source tree and the
+// pages' source and field lists show its sources, none of the one before.
+void ShowSourceLists(LabelDocument& doc) {
+  DataBind_FillCombos(doc, 1);
+  Call(hooks.showBindingCombos);
+}
+
 }  // namespace
 
 void Document_New(LabelDocument& doc) {
@@ -186,6 +193,7 @@ void Document_StartEmpty(LabelDocument& doc, StoredLabel&& stored) {
   PageView::UpdateScrollScale(doc);
   PageView::ScrollFromBars(doc);
   LabelEditor::RebuildLayerCombo(doc);
+  ShowSourceLists(doc);
   Call(hooks.showLabelPagePanel);
   ShowLabelPagePosition();
   WriteCaption(doc);
@@ -278,6 +286,7 @@ void Document_Close(LabelDocument& doc) {
   list.selected = 0;
   list.enabled = false;
   if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
+  ShowSourceLists(doc);
   Call(hooks.labelClosed);
   if (hooks.showPosition) hooks.showPosition("0.00 mm", "0.00 mm");
   // The clipboard outlives the label unless the [Clipboard] setting says otherwise.
@@ -365,7 +374,7 @@ void LabelStore_RefreshDesigner(LabelDocument& doc, int redrawMode) {
   PageView::UpdateScrollScale(doc);
   // The source lists and the tree show the new records' sources, and
   // bindings to a source or field they lack are dropped before the drawing.
-  DataBind_FillCombos(doc, 1);
+  ShowSourceLists(doc);
   DataBind_Revalidate(doc);
   if (redrawMode != 0) {
     PageView::ScrollFromBars(doc);

@@ -39,6 +39,8 @@ struct DocumentHooks {
   std::function<void()> focusCanvas;
   std::function<void()> showLabelPagePanel;  // label page shown in the property panel
   std::function<void()> labelClosed;         // property panel back to "无", panel hidden
+  // The pages' source combos list the label's sources, their field combos none.
+  std::function<void()> showBindingCombos;
   std::function<void()> showLabelTip;        // the modal label tip window
   std::function<void()> showProperties;      // the label properties window
   std::function<void()> showNewLabel;        // the new label window, modal
@@ -50,7 +52,7 @@ struct DocumentHooks {
 
   std::vector<HookSeam> Seams() const {
     return {KV_SEAM(designerLocked), KV_SEAM(modalWindowOpen), KV_SEAM(setCaption), KV_SEAM(focusCanvas),
-            KV_SEAM(showLabelPagePanel), KV_SEAM(labelClosed), KV_SEAM(showLabelTip), KV_SEAM(showProperties),
+            KV_SEAM(showLabelPagePanel), KV_SEAM(labelClosed), KV_SEAM(showBindingCombos), KV_SEAM(showLabelTip), KV_SEAM(showProperties),
             KV_SEAM(showNewLabel), KV_SEAM(suspendRedraw), KV_SEAM(resumeRedraw), KV_SEAM(exitProgram),
             KV_SEAM(showPosition)};
   }

@@ -1,6 +1,8 @@
 #include "properties/content_pages.h"
 
 #include "data/binding/binding_lists.h"
+#include "properties/barcode_data_kind.h"
+#include "properties/property_edit.h"
 #include "variable/date_text.h"
 
 namespace kv {
@@ -71,13 +73,35 @@ const char* DataSourcePage_KindRadio(int kind) {
   return kind >= 1 && kind <= 11 ? kSourceRadios[kind - 1] : kSourceRadios[0];
 }
 
-void SourceCombos_Fill(LabelDocument& doc, PropertyForm& form) {
+namespace {
+
+List<Text> SourceTexts(LabelDocument& doc) {
   List<Text> texts;
   for (const BindingItem& item : DataBind_SourceItems(doc)) texts.Append(item.text);
-  for (const char* combo : kSourceCombos) {
+  return texts;
+}
+
+void FillSourceCombos(PropertyForm& form, const List<Text>& texts, std::initializer_list<const char*> combos) {
+  for (const char* combo : combos) {
     form.SetItems(combo, texts);
     form.Select(combo, 0);
   }
+}
+
+}  // namespace
+
+void SourceCombos_Fill(LabelDocument& doc, PropertyForm& form) {
+  FillSourceCombos(form, SourceTexts(doc), {kSourceCombos[0], kSourceCombos[1], kSourceCombos[2]});
+}
+
+void BindingCombos_ShowLabel(LabelDocument& doc, PropertyForm& form) {
+  UpdatingControls updating;
+  FillSourceCombos(form, SourceTexts(doc),
+                   {kSourceCombos[0], kSourceCombos[1], kSourceCombos[2], kLinearDataKindNames.sourceCombo,
+                    kTwoDDataKindNames.sourceCombo});
+  for (const char* fields : {"段落_字段组合框", "图片字段组合框", "高级文字_字段组合框", kLinearDataKindNames.fieldCombo,
+                             kTwoDDataKindNames.fieldCombo})
+    form.SetItems(fields, {});
 }
 
 void ParagraphPage_Show(LabelDocument& doc, PropertyForm& form, const LabelObject& object) {

@@ -28,5 +28,9 @@ const char* DataSourcePage_KindRadio(int kind);
 
 // The source combos of the pages: "＠不连接" then every data source's caption.
 void SourceCombos_Fill(LabelDocument& doc, PropertyForm& form);
+// Every page's source combo filled so, and every field combo emptied: the
+// lists of a label just opened, started or closed, which name no source of
+// the label shown before.
+void BindingCombos_ShowLabel(LabelDocument& doc, PropertyForm& form);
 
 }  // namespace kv

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -18,6 +19,7 @@
 #include "data/binding/source_panel.h"
 #include "designer_core/document_commands.h"
 #include "designer_core/page_view.h"
+#include "interaction/canvas_router.h"
 #include "platform/text.h"
 #include "print_run.h"
 #include "window_fixture.h"
@@ -222,6 +224,73 @@ TEST_F(SourceBindingsTest, AnOpenedLabelShowsItsSourcesAndDropsBindingsToMissing
 // A label saved with a binding to a field its source lacks and one to a
 // source it lacks: korvant -Print and the designer's open both drop those
 // two, say which objects lost them, keep the others, and the label prints.
+// After a label with sources, every way to another label (新建, 关闭, 打开 of
+// a label without sources) leaves no list of the window naming the sources
+// or objects of the label before.
+TEST_F(SourceBindingsTest, ANewClosedOrOpenedLabelListsNoneOfTheSourcesBefore) {
+  const std::string plain = data_.File("plain.kvz");
+  EXPECT_EQ(LabelStore().Save(TestDoc(), plain), 1);
+  auto* layers = window_->findChild<QComboBox*>(QStringLiteral("图层组合框"));
+  ASSERT_NE(layers, nullptr);
+  const char* sourceCombos[] = {"段落数据源组合框", "图片数据源组合框", "高级文字_数据源组合框", "条码数据源组合框",
+                                "二维_条码数据源组合框"};
+  const char* fieldCombos[] = {"段落_字段组合框", "图片字段组合框", "高级文字_字段组合框", "条码字段组合框",
+                               "二维_条码字段组合框"};
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"新建", [&] {
+         bool seen = false;
+         test::WithWindow("新建标签", [](QWidget* w) { w->findChild<QPushButton*>(QStringLiteral("确认"))->click(); },
+                          [&] { Trigger("新建(&N)"); }, &seen);
+         EXPECT_TRUE(seen);
+       }},
+      {"关闭", [&] { Trigger("关闭(&C)"); }},
+      {"打开", [&] {
+         ui_.AnswerFile(plain);
+         Trigger("打开(&O)");
+       }},
+  };
+  tabs_->setCurrentWidget(window_->findChild<QWidget*>(QStringLiteral("数据源页")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenTwoSourceLabel();
+    // The bound barcode's page fills its lists; so does each tool's page.
+    const int entry = layers->findText(QStringLiteral("b_csv"), Qt::MatchStartsWith);
+    ASSERT_GE(entry, 0);
+    layers->setCurrentIndex(entry);
+    emit layers->activated(entry);
+    ASSERT_EQ(TestDoc().currentObjectIndex, 3);
+    for (int tool : {kKindParagraph, kKindPicture, kKindText, kKindBarcode, kKindBarcode2D}) {
+      QAction* a = window_->findChild<QAction*>(QStringLiteral("画图工具条_%1").arg(DrawToolbar_ButtonOfTool(tool)));
+      ASSERT_NE(a, nullptr);
+      a->trigger();
+    }
+    ASSERT_EQ(TreeSources(), (std::vector<std::string>{"csv", "sqlite"}));
+    ASSERT_EQ(window_->findChild<QComboBox*>(QStringLiteral("条码数据源组合框"))->count(), 3);
+    c.act();
+    QApplication::processEvents();
+    EXPECT_EQ(TreeSources(), std::vector<std::string>{});
+    for (const char* name : sourceCombos) {
+      auto* combo = window_->findChild<QComboBox*>(QString::fromUtf8(name));
+      ASSERT_NE(combo, nullptr) << name;
+      EXPECT_EQ(combo->count(), 1) << name;
+    }
+    for (const char* name : fieldCombos) {
+      auto* combo = window_->findChild<QComboBox*>(QString::fromUtf8(name));
+      ASSERT_NE(combo, nullptr) << name;
+      EXPECT_EQ(combo->count(), 0) << name;
+    }
+    for (int i = 0; i < layers->count(); ++i)
+      EXPECT_FALSE(layers->itemText(i).startsWith(QStringLiteral("b_")) || layers->itemText(i) == QStringLiteral("csv"))
+          << layers->itemText(i).toStdString();
+    if (const char* dir = std::getenv("KV_SCREENSHOT_DIR"))
+      window_->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/sources_after_%1.png").arg(&c - cases));
+  }
+}
+
 TEST_F(SourceBindingsTest, BindingsToMissingSourcesOrFieldsAreDroppedAlikeByPrintAndOpen) {
   test::SetOneLabelAPage(60, 60);
   const std::string path = WriteTwoSourceLabel({Bound("b_nosource", "nothing", "code", 0, 4800)});
