@@ -171,6 +171,19 @@ TEST(TextSources, CsvQuotesAndGbkTrailBytesThatLookLikeSeparators) {
 
 // ---- DBF ----
 
+// Keeps what a table reader hands over.
+struct Collected : TableSink {
+  LoadedTable table;
+  bool Fields(const std::vector<AdoFieldInfo>& f) override {
+    table.fields = f;
+    return true;
+  }
+  bool Row(std::vector<AdoValue>& r) override {
+    table.rows.push_back(r);
+    return true;
+  }
+};
+
 struct DbfColumn {
   std::string name;
   char type;
@@ -257,9 +270,10 @@ TEST(DbfSources, MemoTextsComeFromTheMemoFile) {
     const char* block = c.memoName[2] == 'd' ? "1" : "8";  // 512 / 64 = block 8 in the FoxPro file
     dir.Write("m.dbf", DbfBytes({{"ID", 'N', 3, 0}, {"NOTE", 'M', 10, 0}}, {{false, {"1", block}}, {false, {"2", ""}}}));
     dir.Write(c.memoName, c.memo);
-    LoadedTable table;
+    Collected read;
     std::string error;
-    ASSERT_TRUE(Dbf_ReadTable(dir.File("m.dbf"), table, error)) << error;
+    ASSERT_TRUE(Dbf_ReadTable(dir.File("m.dbf"), read, error)) << error;
+    const LoadedTable& table = read.table;
     ASSERT_EQ(table.rows.size(), 2u);
     EXPECT_EQ(table.rows[0][1], AdoValue::Text(Gbk("长的备注"))) << c.memoName;
     EXPECT_EQ(table.rows[1][1].kind, AdoValue::kNull);
@@ -287,10 +301,10 @@ TEST(DbfSources, EveryTruncationOfAFileIsReadOrRefusedSafely) {
                                      {{false, {"a", "1", "20200101"}}, {false, {"b", "2", "20200102"}}});
   for (std::size_t n = 0; n < whole.size(); ++n) {
     dir.Write("t.dbf", whole.substr(0, n));
-    LoadedTable table;
+    Collected read;
     std::string error;
-    if (Dbf_ReadTable(dir.File("t.dbf"), table, error)) {
-      EXPECT_LE(table.rows.size(), 2u) << n;
+    if (Dbf_ReadTable(dir.File("t.dbf"), read, error)) {
+      EXPECT_LE(read.table.rows.size(), 2u) << n;
     }
   }
 }

@@ -19,15 +19,8 @@ class AccessSource : public TableSource {
 
   std::vector<AdoTableEntry> Tables() override { return tables_; }
 
-  bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
-    WireResult read;
-    if (!Sandbox_Read({"mdb-table", path_, table}, SandboxLimits::ForFile(size_), read, error)) return false;
-    if (read.table.fields.empty()) {
-      error = "the table cannot be read";
-      return false;
-    }
-    out = std::move(read.table);
-    return true;
+  bool Load(const std::string& table, TableSink& out, std::string& error) override {
+    return Sandbox_ReadTable({"mdb-table", path_, table}, SandboxLimits::ForFile(size_), out, error);
   }
 
 

@@ -2,7 +2,10 @@
 // engine (SQLite files, MySQL, ODBC, and the file sources carried in an
 // in-memory SQLite database) implements it; the router picks one from the
 // connection text. Results arrive whole (a client-side cursor), so that
-// moving, counting and reading never go back to the database. Texts are GBK.
+// moving, counting and reading never go back to the database; or, for the
+// print, handed to a sink one row at a time as the engine reads them and
+// kept by the reader on disk (Spool), so that what is held does not grow
+// with the number of rows. Texts are GBK.
 // Nothing throws: failures are false / nullptr with LastError() set.
 #pragma once
 
@@ -34,9 +37,11 @@ struct AdoFieldInfo {
 enum class BackendFailure { kNone, kFailed, kRefused, kTimedOut, kTooLarge, kStopped, kChanged, kDamaged, kCut };
 
 // What the rows of one held result may take; past it the statement fails
-// as too large. A value larger than kValueMemoryLimit fails alike.
+// as too large. A value larger than kValueMemoryLimit, or a row larger than
+// kRowMemoryLimit, fails alike, also when the rows are not held.
 constexpr std::size_t kResultMemoryBudget = std::size_t(256) << 20;
 constexpr std::size_t kValueMemoryLimit = std::size_t(16) << 20;
+constexpr std::size_t kRowMemoryLimit = std::size_t(32) << 20;
 
 // A result held on the client: fields, then rows of values (one per field).
 struct AdoResult {
@@ -47,6 +52,17 @@ struct AdoResult {
 // The bytes a held row takes, as charged against kResultMemoryBudget: its
 // values, the allocator's share and its place in the list of rows.
 std::size_t AdoRow_Bytes(const std::vector<AdoValue>& row);
+
+// Takes one row of a statement as the engine reads it (the row may be
+// moved from); false ends the statement, with the sink's failure.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual bool Row(std::vector<AdoValue>& row) = 0;
+  // Why the sink ended the statement.
+  std::string error = "the rows cannot be kept";
+  BackendFailure failure = BackendFailure::kTooLarge;
+};
 
 struct AdoTableEntry {
   std::string name;  // GBK
@@ -65,9 +81,24 @@ class DataBackend {
   virtual ~DataBackend() = default;
 
   // A statement that returns rows; nullptr on failure. Values for "?"
-  // placeholders are bound, never pasted into the text.
-  virtual std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) = 0;
+  // placeholders are bound, never pasted into the text. With a sink the
+  // rows go to it as they are read and the result holds only the fields.
+  virtual std::unique_ptr<AdoResult> RunBound(const std::string& sql, const std::vector<AdoValue>& params,
+                                              RowSink* sink) = 0;
+  std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) {
+    return RunBound(sql, params, nullptr);
+  }
   std::unique_ptr<AdoResult> Query(const std::string& sql) { return QueryBound(sql, {}); }
+  // Runs the statement once and keeps its rows where the reader can give
+  // them back a window at a time (SpooledRows), replacing what an earlier
+  // spool kept: the fields and the number of rows. Here, the rows are held;
+  // the data source reader keeps them in a file.
+  virtual bool Spool(const std::string& sql, const std::vector<AdoValue>& params, std::vector<AdoFieldInfo>& fields,
+                     std::int64_t& rows);
+  // Rows first.. (1-based) of the last spool, at most maxRows of them and
+  // fewer when they take more than kSpoolWindowBytes (never none while any
+  // are left); none past the end.
+  virtual bool SpooledRows(std::int64_t first, std::size_t maxRows, std::vector<std::vector<AdoValue>>& out);
   // Whether the connection would run the statement (it may not write, call
   // what is not allowed or be more than one), found without running it;
   // LastFailure() says why not. Engines that cannot tell say yes.
@@ -103,7 +134,16 @@ class DataBackend {
   }
   std::string lastError_;
   BackendFailure failure_ = BackendFailure::kNone;
+
+ private:
+  std::vector<std::vector<AdoValue>> spooled_;
 };
+
+// What one window of spooled rows may take, besides its first row.
+constexpr std::size_t kSpoolWindowBytes = std::size_t(4) << 20;
+
+// A row's cost against kRowMemoryLimit as the engines charge it.
+bool AdoRow_TooLarge(const std::vector<AdoValue>& row);
 
 struct MysqlLogin {
   std::string host, user, password, database, socket;  // "" passes no value

@@ -14,6 +14,7 @@
 #include "data/access/backend.h"
 #include "data/access/backend_here.h"
 #include "data/access/reader_wire.h"
+#include "data/access/sqlite_engine.h"
 
 namespace kv {
 
@@ -63,15 +64,10 @@ void Reply(bool ok, const DataBackend* backend, const std::string& error, Backen
   Flush();
 }
 
+void SendFields(const std::vector<AdoFieldInfo>& fields);
+
 void SendResult(AdoResult& result) {
-  for (const AdoFieldInfo& f : result.fields) {
-    const std::size_t at = Begin('G');
-    Wire_PutU32(out, static_cast<std::uint32_t>(f.type));
-    Wire_PutU32(out, static_cast<std::uint32_t>(f.definedSize));
-    Wire_PutU32(out, static_cast<std::uint32_t>(f.attributes));
-    Wire_PutText(out, f.name);
-    End(at);
-  }
+  SendFields(result.fields);
   for (std::vector<AdoValue>& row : result.rows) {
     const std::size_t at = Begin('W');
     for (const AdoValue& v : row) Wire_PutSizedValue(out, v);
@@ -91,6 +87,94 @@ void WatchTheProgram() {
       if (ready < 0 || (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) std::_Exit(0);
     }
   }).detach();
+}
+
+// The rows of the last spool ('P'): a private database file of SQLite's
+// own (deleted as it opens, so nothing is left behind whatever ends the
+// reader), one row a record in its wire form, read back by position.
+class SpoolFile : public RowSink {
+ public:
+  ~SpoolFile() override { Close(); }
+
+  bool Reset() {
+    Close();
+    if (sqlite3_open_v2("", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) return false;
+    // Its pages are cached up to a few MB; the rest stays in the file.
+    for (const char* sql : {"PRAGMA cache_size=-2048", "PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF",
+                            "PRAGMA temp_store=FILE", "CREATE TABLE kept(r BLOB)", "BEGIN"}) {
+      if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    }
+    return sqlite3_prepare_v2(db_, "INSERT INTO kept(r) VALUES (?)", -1, &insert_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, "SELECT r FROM kept WHERE rowid >= ? ORDER BY rowid", -1, &select_, nullptr) ==
+               SQLITE_OK;
+  }
+
+  bool Row(std::vector<AdoValue>& row) override {
+    payload_.clear();
+    for (const AdoValue& v : row) Wire_PutSizedValue(payload_, v);
+    sqlite3_reset(insert_);
+    sqlite3_bind_blob(insert_, 1, payload_.data(), static_cast<int>(payload_.size()), SQLITE_STATIC);
+    if (sqlite3_step(insert_) != SQLITE_DONE) {
+      error = "the rows cannot be kept: " + std::string(sqlite3_errmsg(db_));
+      failure = BackendFailure::kFailed;
+      return false;
+    }
+    ++rows_;
+    return true;
+  }
+
+  bool Finish() { return sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK; }
+  std::int64_t Rows() const { return rows_; }
+
+  // Sends rows first.. as 'W' records: at most maxRows, and no more once
+  // kSpoolWindowBytes are sent.
+  bool Send(std::int64_t first, std::uint32_t maxRows) {
+    if (!select_) return false;
+    sqlite3_reset(select_);
+    sqlite3_bind_int64(select_, 1, first);
+    std::size_t bytes = 0;
+    for (std::uint32_t n = 0; n < maxRows && bytes < kSpoolWindowBytes; ++n) {
+      const int rc = sqlite3_step(select_);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) return false;
+      const auto* data = static_cast<const char*>(sqlite3_column_blob(select_, 0));
+      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select_, 0));
+      const std::size_t at = Begin('W');
+      out.append(data ? data : "", size);
+      End(at);
+      bytes += size;
+    }
+    sqlite3_reset(select_);
+    return true;
+  }
+
+ private:
+  void Close() {
+    sqlite3_finalize(insert_);
+    sqlite3_finalize(select_);
+    sqlite3_close(db_);
+    insert_ = select_ = nullptr;
+    db_ = nullptr;
+    rows_ = 0;
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  std::string payload_;
+  std::int64_t rows_ = 0;
+};
+
+SpoolFile spool;
+
+void SendFields(const std::vector<AdoFieldInfo>& fields) {
+  for (const AdoFieldInfo& f : fields) {
+    const std::size_t at = Begin('G');
+    Wire_PutU32(out, static_cast<std::uint32_t>(f.type));
+    Wire_PutU32(out, static_cast<std::uint32_t>(f.definedSize));
+    Wire_PutU32(out, static_cast<std::uint32_t>(f.attributes));
+    Wire_PutText(out, f.name);
+    End(at);
+  }
 }
 
 bool ReadOptions(WireCursor& c, BackendRequest& request, BackendOptions& options) {
@@ -126,6 +210,40 @@ bool Serve(DataBackend& backend, char tag, std::string_view payload) {
       if (result) SendResult(*result);
       result.reset();
       Reply(ok, &backend, {}, {});
+      return true;
+    }
+    case 'P': {
+      const std::string sql(c.Text());
+      const std::uint32_t count = c.U32();
+      std::vector<AdoValue> params;
+      for (std::uint32_t i = 0; i < count && c.ok(); ++i) {
+        AdoValue v;
+        if (c.SizedValue(v)) params.push_back(std::move(v));
+      }
+      if (!c.ok() || !c.AtEnd()) return false;
+      if (!spool.Reset()) {
+        Reply(false, nullptr, "the rows cannot be kept", BackendFailure::kFailed);
+        return true;
+      }
+      std::unique_ptr<AdoResult> result = backend.RunBound(sql, params, &spool);
+      const bool ok = result != nullptr && spool.Finish();
+      if (ok) SendFields(result->fields);
+      std::string extra;
+      Wire_PutI64(extra, ok ? spool.Rows() : 0);
+      if (result && !ok) {
+        Reply(false, nullptr, "the rows cannot be kept", BackendFailure::kFailed, extra);
+        return true;
+      }
+      Reply(ok, &backend, {}, {}, extra);
+      return true;
+    }
+    case 'H': {
+      const std::int64_t first = c.I64();
+      const std::uint32_t rows = c.U32();
+      if (!c.ok() || !c.AtEnd()) return false;
+      const bool ok = spool.Send(first, rows);
+      Reply(ok, nullptr, ok ? std::string() : std::string("the kept rows cannot be read"),
+            ok ? BackendFailure::kNone : BackendFailure::kFailed);
       return true;
     }
     case 'K':

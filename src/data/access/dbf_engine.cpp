@@ -180,7 +180,7 @@ class DbfSource : public TableSource {
   explicit DbfSource(std::string folder) : folder_(std::move(folder)) {}
   std::vector<AdoTableEntry> Tables() override { return Folder_TablesWithExtension(folder_, {"dbf"}); }
   std::vector<std::string> OtherNames(const std::string& table) override { return {table.substr(0, table.size() - 4)}; }
-  bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
+  bool Load(const std::string& table, TableSink& out, std::string& error) override {
     return Dbf_ReadTable(folder_ + "/" + Text_GbkToUtf8(table), out, error);
   }
 
@@ -190,22 +190,55 @@ class DbfSource : public TableSource {
 
 }  // namespace
 
-bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error) {
+namespace {
+
+// A DBF file read from its start: the header whole, then one record at a
+// time, so that what is held does not grow with the records.
+struct DbfFile {
+  std::FILE* file = nullptr;
+  ~DbfFile() {
+    if (file) std::fclose(file);
+  }
+  bool Read(std::string& into, std::size_t n) {
+    into.resize(n);
+    return n == 0 || std::fread(into.data(), 1, n, file) == n;
+  }
+};
+
+}  // namespace
+
+bool Dbf_ReadTable(const std::string& path, TableSink& out, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "the file does not exist";
+    return false;
+  }
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  DbfFile in;
+  in.file = size <= kMaxSourceFileBytes ? std::fopen(path.c_str(), "rb") : nullptr;
+  if (!in.file) {
+    error = "the file cannot be read or is too large";
+    return false;
+  }
   std::string bytes;
-  if (!Source_ReadFile(path, bytes, error)) return false;
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t size = bytes.size();
-  if (size < 33) {
+  if (size < 33 || !in.Read(bytes, 32)) {
     error = "not a DBF file";
     return false;
   }
-  std::size_t records = U32(b + 4);
-  std::size_t headerLength = U16(b + 8);
-  std::size_t recordLength = U16(b + 10);
+  std::size_t records = U32(reinterpret_cast<const unsigned char*>(bytes.data()) + 4);
+  const std::size_t headerLength = U16(reinterpret_cast<const unsigned char*>(bytes.data()) + 8);
+  const std::size_t recordLength = U16(reinterpret_cast<const unsigned char*>(bytes.data()) + 10);
   if (headerLength < 33 || headerLength > size || recordLength < 1) {
     error = "not a DBF file";
     return false;
   }
+  std::string rest;
+  if (!in.Read(rest, headerLength - 32)) {
+    error = "not a DBF file";
+    return false;
+  }
+  bytes += rest;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   std::vector<DbfField> fields;
   std::size_t offset = 1;  // byte 0 of a record is the deletion flag
   std::size_t p = 32;
@@ -240,40 +273,40 @@ bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error
   }
   // Never more records than the file holds.
   records = std::min(records, (size - headerLength) / recordLength);
-  out.fields.clear();
-  out.rows.clear();
+  std::vector<AdoFieldInfo> columns;
   for (const DbfField& fd : fields) {
-    out.fields.push_back({fd.name, AdoTypeOf(fd), static_cast<long>(fd.length), fd.type == 'C' ? 0x30 : 0x20});
+    columns.push_back({fd.name, AdoTypeOf(fd), static_cast<long>(fd.length), fd.type == 'C' ? 0x30 : 0x20});
   }
+  if (!out.Fields(columns)) return false;
   MemoFile memoFile;
   bool hasMemo = false;
   for (const DbfField& fd : fields) hasMemo = hasMemo || fd.type == 'M';
   const MemoFile* memo = hasMemo && memoFile.Load(path) ? &memoFile : nullptr;
-  // Every value kept, and every copy of a memo block, is charged: a file of
-  // many empty fields or of records that all name one large memo would
-  // otherwise make far more than its size. The table's allowance grows with
-  // its own records; the memo file adds its bytes once, for the one read of
-  // each block that distinct records make, so a block named again is paid
-  // for by the table's allowance.
+  // Each row goes to the sink as it is read; a row is bounded as every
+  // engine's is. The texts handed over are charged too: records that all
+  // name one large memo would otherwise make far more than the files hold.
+  // The table's allowance grows with its own records; the memo file adds
+  // its bytes once, for the one read of each block that distinct records
+  // make.
   const std::size_t budget = Source_MemoryBudget(size) + (memo ? memo->bytes.size() : 0);
   std::size_t spent = 0;
+  std::string record;
+  std::vector<AdoValue> row;
   for (std::size_t r = 0; r < records; ++r) {
-    const unsigned char* rec = b + headerLength + r * recordLength;
+    if (!in.Read(record, recordLength)) break;
+    const auto* rec = reinterpret_cast<const unsigned char*>(record.data());
     if (rec[0] == '*') continue;
     if (rec[0] == 0x1A) break;
-    std::vector<AdoValue> row;
-    row.reserve(fields.size());
-    spent += sizeof(row) + fields.size() * sizeof(AdoValue);
+    row.clear();
     for (const DbfField& fd : fields) {
       row.push_back(fd.type == 'M' ? MemoValue(fd, rec + fd.offset, memo) : FieldValue(fd, rec + fd.offset));
       spent += row.back().text.size();
     }
-    if (spent > budget) {
-      out.rows.clear();
+    if (spent > budget || AdoRow_TooLarge(row)) {
       error = "the DBF file is too large or damaged";
       return false;
     }
-    out.rows.push_back(std::move(row));
+    if (!out.Row(row)) return false;
   }
   return true;
 }

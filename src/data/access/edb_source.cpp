@@ -21,22 +21,16 @@ class EdbSource : public TableSource {
     std::size_t dot = table.rfind('.');
     return dot == std::string::npos ? std::vector<std::string>{} : std::vector<std::string>{table.substr(0, dot)};
   }
-  bool Load(const std::string&, LoadedTable& out, std::string& error) override {
+  bool Load(const std::string&, TableSink& out, std::string& error) override {
     if (!engine_.IsOpen("edb") && !Open()) {
       error = engine_.LastError();
       return false;
     }
     engine_.Select("edb");
-    out.fields.clear();
-    out.rows.clear();
-    struct stat st {};
-    std::size_t left = Source_MemoryBudget(::stat(path_.c_str(), &st) == 0 ? std::size_t(st.st_size) : 0);
-    auto charge = [&left](std::size_t n) {
-      if (n > left) throw std::bad_alloc();
-      left -= n;
-    };
     std::vector<EdbField> fields = engine_.Fields();
-    for (const EdbField& f : fields) out.fields.push_back({f.name, f.number ? kAdoDouble : kAdoVarWChar, 0, 0x20});
+    std::vector<AdoFieldInfo> columns;
+    for (const EdbField& f : fields) columns.push_back({f.name, f.number ? kAdoDouble : kAdoVarWChar, 0, 0x20});
+    if (!out.Fields(columns)) return false;
     bool more = engine_.GoFirst();
     for (; more; more = engine_.GoNext()) {
       std::vector<AdoValue> row;
@@ -46,10 +40,14 @@ class EdbSource : public TableSource {
         else if (v.kind == EdbValue::kNumber) row.push_back(AdoValue::Double(v.number));
         else if (fields[i - 1].number) row.push_back(AdoValue::Double(v.AsNumber()));
         else row.push_back(AdoValue::Text(v.text));
-        charge(Value_Cost(row.back()));
       }
-      charge(sizeof row);
-      out.rows.push_back(std::move(row));
+      // Each row goes to the working database as it is read, bounded as
+      // every engine's row is.
+      if (AdoRow_TooLarge(row)) {
+        error = "a record of the record file is larger than may be held";
+        return false;
+      }
+      if (!out.Row(row)) return false;
     }
     // A record that does not read (a value past the limit, a damaged page)
     // fails the table: the records after it would be missing.

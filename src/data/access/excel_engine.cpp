@@ -1,9 +1,11 @@
+#include <expat.h>
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <new>
 #include <pugixml.hpp>
@@ -151,10 +153,22 @@ std::string ResolveTarget(const std::string& target) {
   return "xl/" + target;
 }
 
+// The shared strings, one block of text and where each string starts:
+// what they take follows their text, not one string object each.
+struct SharedStrings {
+  std::string text;
+  std::vector<std::size_t> starts;
+  std::size_t Count() const { return starts.size(); }
+  std::string_view At(std::size_t i) const {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
+    return std::string_view(text).substr(starts[i], end - starts[i]);
+  }
+};
+
 // The shared strings, read as the part inflates: each <si> element is
 // parsed on its own, so that memory follows the strings kept (charged to the
 // budget), not a tree of the whole part.
-bool ReadSharedStrings(Zip& zip, std::size_t limit, Budget& budget, std::vector<std::string>& shared) {
+bool ReadSharedStrings(Zip& zip, std::size_t limit, Budget& budget, SharedStrings& shared) {
   constexpr std::size_t kMaxItem = std::size_t(16) << 20;  // one string's markup
   std::string pending;
   std::size_t scanned = 0;  // pending is free of "</si>" up to here
@@ -162,8 +176,9 @@ bool ReadSharedStrings(Zip& zip, std::size_t limit, Budget& budget, std::vector<
     pugi::xml_document doc;
     if (!doc.load_buffer(xml.data(), xml.size())) return false;
     std::string text = RunText(doc.first_child());
-    budget.Charge(sizeof(std::string) + text.size());
-    shared.push_back(std::move(text));
+    budget.Charge(sizeof(std::size_t) + text.size());
+    shared.starts.push_back(shared.text.size());
+    shared.text += text;
     return true;
   };
   return zip.Stream("xl/sharedStrings.xml", limit, [&](const char* data, std::size_t n) {
@@ -189,13 +204,210 @@ bool ReadSharedStrings(Zip& zip, std::size_t limit, Budget& budget, std::vector<
   });
 }
 
-bool ReadXlsx(const std::string& path, std::size_t fileBytes, std::vector<Sheet>& out, std::string& error) {
+// What a workbook's sheets are read with: the shared strings, the styles
+// that show dates and the date system.
+struct WorkbookParts {
+  SharedStrings shared;
+  std::vector<bool> dateStyle;
+  bool date1904 = false;
+};
+
+using CellTake = std::function<bool(std::size_t row, std::size_t col, AdoValue value)>;
+
+// One sheet's cells, parsed as its part inflates (expat, no tree of the
+// part): worksheet > sheetData > row > c, each cell's value handed to take
+// with its place. A document type declaration is refused (no entities).
+class SheetParser {
+ public:
+  SheetParser(const WorkbookParts& parts, const CellTake& take) : parts_(parts), take_(take) {
+    parser_ = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, &SheetParser::Start, &SheetParser::End);
+    XML_SetCharacterDataHandler(parser_, &SheetParser::Characters);
+    XML_SetStartDoctypeDeclHandler(parser_, &SheetParser::Doctype);
+  }
+  ~SheetParser() { XML_ParserFree(parser_); }
+  SheetParser(const SheetParser&) = delete;
+  SheetParser& operator=(const SheetParser&) = delete;
+
+  bool Feed(const char* data, std::size_t n, bool last) {
+    if (failed_) return false;
+    if (XML_Parse(parser_, data, static_cast<int>(n), last ? 1 : 0) != XML_STATUS_OK) failed_ = true;
+    return !failed_;
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  static constexpr std::size_t kMaxCellText = std::size_t(16) << 20;
+
+  static std::string_view Attribute(const XML_Char** atts, const char* name) {
+    for (int i = 0; atts[i]; i += 2) {
+      if (std::strcmp(atts[i], name) == 0) return atts[i + 1];
+    }
+    return {};
+  }
+
+  static void XMLCALL Doctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<SheetParser*>(self)->Stop();
+  }
+
+  void Stop() {
+    failed_ = true;
+    XML_StopParser(parser_, XML_FALSE);
+  }
+
+  static void XMLCALL Start(void* me, const XML_Char* name, const XML_Char** atts) {
+    auto* self = static_cast<SheetParser*>(me);
+    const std::string_view n = name;
+    const std::size_t depth = self->path_.size();
+    // The element is followed only where a cell's parts lie.
+    const bool followed = depth == 0 ? n == "worksheet"
+                          : depth == 1 ? self->path_[0] && n == "sheetData"
+                          : depth == 2 ? self->path_[1] && n == "row"
+                          : depth == 3 ? self->path_[2] && n == "c"
+                          : depth >= 4 && self->path_[depth - 1];
+    self->path_.push_back(followed);
+    if (!followed) return;
+    if (depth == 2) self->StartRow(Attribute(atts, "r"));
+    else if (depth == 3) self->StartCell(atts);
+    else if (depth == 4) {
+      // The cell's first <v>, or its inline string <is>.
+      self->inValue_ = n == "v" && !self->haveValue_;
+      self->inInline_ = n == "is";
+    } else if (self->inInline_) {
+      // Inside <is>: every <t>, also those of rich runs <r><t>, phonetic runs left out.
+      const bool run = depth == 5 && n == "r";
+      const bool text = n == "t" && (depth == 5 || (depth == 6 && self->runDepth_));
+      if (run) self->runDepth_ = true;
+      self->inText_ = text;
+      if (!run && !text) self->path_.back() = false;
+    }
+  }
+
+  static void XMLCALL End(void* me, const XML_Char*) {
+    auto* self = static_cast<SheetParser*>(me);
+    const std::size_t depth = self->path_.size() - 1;
+    const bool followed = self->path_.back();
+    self->path_.pop_back();
+    if (!followed) return;
+    if (depth == 3) self->EndCell();
+    else if (depth == 4) {
+      if (self->inValue_) self->haveValue_ = true;
+      self->inValue_ = self->inInline_ = false;
+    } else if (depth == 5 && self->runDepth_) {
+      self->runDepth_ = false;
+    } else if (depth >= 5) {
+      self->inText_ = false;
+    }
+  }
+
+  static void XMLCALL Characters(void* me, const XML_Char* s, int len) {
+    auto* self = static_cast<SheetParser*>(me);
+    std::string* into = self->inValue_ ? &self->value_ : self->inText_ ? &self->inline_ : nullptr;
+    if (!into) return;
+    if (into->size() + static_cast<std::size_t>(len) > kMaxCellText) return self->Stop();
+    into->append(s, static_cast<std::size_t>(len));
+  }
+
+  void StartRow(std::string_view r) {
+    const long number = r.empty() ? 0 : std::strtol(std::string(r).c_str(), nullptr, 10);
+    row_ = !r.empty() ? static_cast<std::size_t>(std::max(1L, number) - 1) : nextRow_;
+    nextRow_ = row_ + 1;
+    nextCol_ = 0;
+  }
+
+  void StartCell(const XML_Char** atts) {
+    const std::string ref(Attribute(atts, "r"));
+    col_ = !ref.empty() ? ColumnOf(ref.c_str()) : nextCol_;
+    if (!ref.empty()) row_ = RowOf(ref.c_str());
+    nextCol_ = col_ + 1;
+    type_ = std::string(Attribute(atts, "t"));
+    const std::string style(Attribute(atts, "s"));
+    style_ = style.empty() ? 0 : static_cast<std::size_t>(std::max(0L, std::strtol(style.c_str(), nullptr, 10)));
+    value_.clear();
+    inline_.clear();
+    haveValue_ = false;
+  }
+
+  void EndCell() {
+    if (col_ > 16383 || row_ > 1048575) return;
+    const std::string_view t = type_;
+    const char* v = value_.c_str();
+    AdoValue value;
+    if (t == "s") {
+      long i = std::strtol(v, nullptr, 10);
+      if (i < 0 || static_cast<std::size_t>(i) >= parts_.shared.Count()) return;
+      value = AdoValue::Text(Text_Utf8ToGbk(std::string(parts_.shared.At(static_cast<std::size_t>(i)))));
+    } else if (t == "inlineStr") {
+      value = AdoValue::Text(Text_Utf8ToGbk(inline_));
+    } else if (t == "str") {
+      value = AdoValue::Text(Text_Utf8ToGbk(value_));
+    } else if (t == "b") {
+      value = AdoValue::Boolean(value_ == "1");
+    } else if (t == "e") {
+      return;
+    } else if (t == "d") {
+      AdoDateTime d;
+      if (!AdoDate_FromIso(value_, d)) return;
+      value = AdoValue::Date(d);
+    } else {
+      if (!*v) return;
+      const LeadingNumber read = Number_Leading(v, kNumberRulesLikeAtof);
+      if (!read.found) return;
+      const double number = read.value;
+      if (style_ < parts_.dateStyle.size() && parts_.dateStyle[style_]) {
+        double ole = parts_.date1904 ? number + 1462 : number;
+        value = AdoValue::Date(AdoDate_FromOle(ole));
+      } else {
+        value = AdoValue::Double(number);
+      }
+    }
+    if (!take_(row_, col_, std::move(value))) Stop();
+  }
+
+  const WorkbookParts& parts_;
+  const CellTake& take_;
+  XML_Parser parser_ = nullptr;
+  std::vector<bool> path_;  // per open element: whether it is followed
+  std::size_t row_ = 0, nextRow_ = 0, col_ = 0, nextCol_ = 0, style_ = 0;
+  std::string type_, value_, inline_;
+  bool inValue_ = false, inInline_ = false, inText_ = false, runDepth_ = false, haveValue_ = false;
+  bool failed_ = false;
+};
+
+// An .xlsx sheet as the workbook lists it: its name and its part.
+struct XlsxSheet {
+  std::string name;  // GBK, without "$"
+  std::string part;
+};
+
+struct Xlsx {
+  std::string path;
+  std::size_t partLimit = 0;
+  WorkbookParts parts;
+  std::vector<XlsxSheet> sheets;
+};
+
+// Every cell of an .xlsx sheet in the order of its part; false when the
+// part is missing or damaged, or when take says stop.
+bool XlsxCells(const Xlsx& book, const XlsxSheet& sheet, const CellTake& take) {
+  Zip zip(book.path);
+  if (!zip.ok()) return false;
+  SheetParser parser(book.parts, take);
+  return zip.Stream(sheet.part, book.partLimit,
+                    [&](const char* data, std::size_t n) { return parser.Feed(data, n, false); }) &&
+         parser.Feed(nullptr, 0, true);
+}
+
+bool ReadXlsx(const std::string& path, std::size_t fileBytes, Xlsx& out, std::string& error) {
   Zip zip(path);
   std::string bytes;
   pugi::xml_document workbook, rels;
+  out.path = path;
   // A part inflates to at most 100 times the workbook (ordinary parts
   // inflate ten to twenty times) and never beyond kMaxEntryBytes.
-  const std::size_t partLimit = std::min(kMaxEntryBytes, (std::size_t(1) << 20) + 100 * fileBytes);
+  out.partLimit = std::min(kMaxEntryBytes, (std::size_t(1) << 20) + 100 * fileBytes);
+  const std::size_t partLimit = out.partLimit;
   Budget budget{Source_MemoryBudget(fileBytes)};
   if (!zip.ok() || !zip.Read("xl/workbook.xml", bytes, partLimit) || !Parse(workbook, bytes) ||
       !zip.Read("xl/_rels/workbook.xml.rels", bytes, partLimit) || !Parse(rels, bytes)) {
@@ -207,15 +419,13 @@ bool ReadXlsx(const std::string& path, std::size_t fileBytes, std::vector<Sheet>
     targets[r.attribute("Id").value()] = r.attribute("Target").value();
   }
   pugi::xml_node wb = workbook.child("workbook");
-  bool date1904 = std::string_view(wb.child("workbookPr").attribute("date1904").value()) == "1" ||
-                  std::string_view(wb.child("workbookPr").attribute("date1904").value()) == "true";
+  out.parts.date1904 = std::string_view(wb.child("workbookPr").attribute("date1904").value()) == "1" ||
+                       std::string_view(wb.child("workbookPr").attribute("date1904").value()) == "true";
 
-  std::vector<std::string> shared;
-  if (zip.Has("xl/sharedStrings.xml") && !ReadSharedStrings(zip, partLimit, budget, shared)) {
+  if (zip.Has("xl/sharedStrings.xml") && !ReadSharedStrings(zip, partLimit, budget, out.parts.shared)) {
     error = "the shared strings of the workbook are too large or damaged";
     return false;
   }
-  std::vector<bool> dateStyle;
   pugi::xml_document styles;
   if (zip.Read("xl/styles.xml", bytes, partLimit) && Parse(styles, bytes)) {
     std::map<int, bool> custom;
@@ -226,7 +436,7 @@ bool ReadXlsx(const std::string& path, std::size_t fileBytes, std::vector<Sheet>
     for (pugi::xml_node xf : ss.child("cellXfs").children("xf")) {
       int id = xf.attribute("numFmtId").as_int();
       auto it = custom.find(id);
-      dateStyle.push_back(it != custom.end() ? it->second : IsBuiltInDateFormat(id));
+      out.parts.dateStyle.push_back(it != custom.end() ? it->second : IsBuiltInDateFormat(id));
     }
   }
 
@@ -236,157 +446,197 @@ bool ReadXlsx(const std::string& path, std::size_t fileBytes, std::vector<Sheet>
       std::string_view n = a.name();
       if (n.size() >= 3 && n.substr(n.size() - 3) == ":id") rid = a.value();
     }
-    Sheet sheet;
-    sheet.name = Text_Utf8ToGbk(s.attribute("name").value());
-    pugi::xml_document doc;
-    if (targets.count(rid) == 0 || !zip.Read(ResolveTarget(targets[rid]), bytes, partLimit) || !Parse(doc, bytes)) {
+    if (targets.count(rid) == 0 || !zip.Has(ResolveTarget(targets[rid]))) {
       error = "a sheet of the workbook cannot be read";
       return false;
     }
-    std::size_t nextRow = 0;
-    for (pugi::xml_node row : doc.child("worksheet").child("sheetData").children("row")) {
-      std::size_t r = row.attribute("r") ? static_cast<std::size_t>(std::max(1, row.attribute("r").as_int()) - 1) : nextRow;
-      nextRow = r + 1;
-      std::size_t nextCol = 0;
-      for (pugi::xml_node c : row.children("c")) {
-        const char* ref = c.attribute("r").value();
-        std::size_t col = *ref ? ColumnOf(ref) : nextCol;
-        if (*ref) r = RowOf(ref);
-        nextCol = col + 1;
-        if (col > 16383 || r > 1048575) continue;
-        std::string_view t = c.attribute("t").value();
-        const char* v = c.child("v").text().get();
-        AdoValue value;
-        if (t == "s") {
-          long i = std::strtol(v, nullptr, 10);
-          if (i < 0 || static_cast<std::size_t>(i) >= shared.size()) continue;
-          value = AdoValue::Text(Text_Utf8ToGbk(shared[static_cast<std::size_t>(i)]));
-        } else if (t == "inlineStr") {
-          value = AdoValue::Text(Text_Utf8ToGbk(RunText(c.child("is"))));
-        } else if (t == "str") {
-          value = AdoValue::Text(Text_Utf8ToGbk(v));
-        } else if (t == "b") {
-          value = AdoValue::Boolean(std::string_view(v) == "1");
-        } else if (t == "e") {
-          continue;
-        } else if (t == "d") {
-          AdoDateTime d;
-          if (!AdoDate_FromIso(v, d)) continue;
-          value = AdoValue::Date(d);
-        } else {
-          if (!*v) continue;
-          const LeadingNumber read = Number_Leading(v, kNumberRulesLikeAtof);
-          if (!read.found) continue;
-          const double number = read.value;
-          std::size_t style = static_cast<std::size_t>(std::max(0, c.attribute("s").as_int()));
-          if (style < dateStyle.size() && dateStyle[style]) {
-            double ole = date1904 ? number + 1462 : number;
-            value = AdoValue::Date(AdoDate_FromOle(ole));
-          } else {
-            value = AdoValue::Double(number);
-          }
-        }
-        Put(sheet, r, col, std::move(value), budget);
-      }
-    }
-    out.push_back(std::move(sheet));
+    out.sheets.push_back({Text_Utf8ToGbk(s.attribute("name").value()), ResolveTarget(targets[rid])});
   }
   return true;
 }
 
 // ---- sheets as tables ----
 
-// Column types as the text engine of the spreadsheet driver guesses them:
-// one kind throughout keeps its kind, a mixed column is text. Every row is
-// as wide as the widest: the padding counts against the budget before
-// anything is made, so two far-apart cells cannot ask for a full sheet.
-bool SheetTable(const Sheet& sheet, bool header, std::size_t budget, LoadedTable& out, std::string& error) {
-  std::vector<const SheetCell*> cells;
-  cells.reserve(sheet.cells.size());
-  for (const SheetCell& c : sheet.cells) {
-    if (!c.value.IsNullOrEmpty()) cells.push_back(&c);
+// What a sheet's table is, found in one pass over its cells: how many rows
+// and columns, the header row's names and each column's kind (as the text
+// engine of the spreadsheet driver guesses them: one kind throughout keeps
+// its kind, a mixed column is text), and whether the cells came row by row,
+// column by column, each place once (else they are sorted before use).
+struct SheetShape {
+  bool header = false;
+  std::size_t rowCount = 0, width = 1;
+  std::vector<AdoValue> names;  // the header row's cells
+  std::vector<int> kinds;       // AdoValue kind seen so far; -1 none, -2 mixed
+  bool ordered = true;
+  bool any = false;
+  std::size_t lastRow = 0, lastCol = 0;
+
+  void Take(std::size_t r, std::size_t c, const AdoValue& v) {
+    if (v.IsNullOrEmpty()) return;
+    if (any && (r < lastRow || (r == lastRow && c <= lastCol))) ordered = false;
+    any = true;
+    lastRow = r;
+    lastCol = c;
+    rowCount = std::max(rowCount, r + 1);
+    width = std::max(width, c + 1);
+    if (header && r == 0) {
+      if (names.size() <= c) names.resize(c + 1);
+      names[c] = v;
+      return;
+    }
+    if (kinds.size() <= c) kinds.resize(c + 1, -1);
+    int& kind = kinds[c];
+    if (kind == -1) kind = v.kind;
+    else if (kind != v.kind) kind = -2;
   }
-  // Row by row, column by column; of two cells at one place the later wins.
-  std::stable_sort(cells.begin(), cells.end(), [](const SheetCell* a, const SheetCell* b) {
-    return a->row != b->row ? a->row < b->row : a->col < b->col;
-  });
-  std::size_t rowCount = cells.empty() ? 0 : std::size_t(cells.back()->row) + 1;
-  std::size_t width = 1;
-  for (const SheetCell* c : cells) width = std::max(width, std::size_t(c->col) + 1);
-  const std::size_t first = header && rowCount > 0 ? 1 : 0;
+  std::size_t First() const { return header && rowCount > 0 ? 1 : 0; }
+
+  std::vector<AdoFieldInfo> Fields() const {
+    std::vector<AdoFieldInfo> out;
+    for (std::size_t c = 0; c < width; ++c) {
+      std::string name;
+      if (First() && c < names.size() && !names[c].IsNullOrEmpty()) {
+        const AdoValue& h = names[c];
+        name = h.kind == AdoValue::kDouble ? AdoValue_FormatG(h.real, 15) : h.ToText();
+      }
+      if (name.empty()) name = "F" + std::to_string(c + 1);
+      const int kind = c < kinds.size() ? kinds[c] : -1;
+      const int type = kind == AdoValue::kDouble ? kAdoDouble
+                       : kind == AdoValue::kDate ? kAdoDate
+                       : kind == AdoValue::kBoolean ? kAdoBoolean
+                                                    : kAdoVarWChar;
+      out.push_back({name, type, type == kAdoVarWChar ? 255 : 0, 0x20});
+    }
+    return out;
+  }
+};
+
+// Hands a sheet's table to out, its cells given row by row, column by
+// column by each (which calls the function it is given for every cell).
+// Every row is as wide as the widest and the rows between cells are empty:
+// that padding is bounded before anything is made, so two far-apart cells
+// cannot ask for a full sheet.
+bool SheetTable(const SheetShape& shape, std::size_t budget, const std::function<bool(const CellTake&)>& each,
+                TableSink& out, std::string& error) {
+  const std::size_t first = shape.First();
+  const std::size_t width = shape.width;
   const std::size_t perRow = sizeof(std::vector<AdoValue>) + width * sizeof(AdoValue);
-  if (rowCount > first && (rowCount - first) > budget / perRow) {
+  if (shape.rowCount > first && (shape.rowCount - first) > budget / perRow) {
     error = "the sheet is too large";
     return false;
   }
-  std::vector<std::vector<AdoValue>> rows(rowCount);
-  std::size_t text = 0;
-  for (const SheetCell* c : cells) {
-    std::vector<AdoValue>& r = rows[c->row];
-    if (r.empty()) r.assign(width, AdoValue::Null());
-    r[c->col] = c->value;
-    text += c->value.text.size();
-    if (text > budget) {
-      error = "the sheet is too large";
-      return false;
-    }
-  }
-  for (std::size_t c = 0; c < width; ++c) {
-    std::string name;
-    if (first && !rows[0].empty() && !rows[0][c].IsNullOrEmpty()) {
-      const AdoValue& h = rows[0][c];
-      name = h.kind == AdoValue::kDouble ? AdoValue_FormatG(h.real, 15) : h.ToText();
-    }
-    if (name.empty()) name = "F" + std::to_string(c + 1);
-    int kind = -1;  // AdoValue kind seen so far; -2 mixed
-    for (std::size_t r = first; r < rows.size(); ++r) {
-      if (rows[r].empty() || rows[r][c].IsNullOrEmpty()) continue;
-      int k = rows[r][c].kind;
-      if (kind == -1) kind = k;
-      else if (kind != k) kind = -2;
-    }
-    int type = kind == AdoValue::kDouble ? kAdoDouble
-               : kind == AdoValue::kDate ? kAdoDate
-               : kind == AdoValue::kBoolean ? kAdoBoolean
-                                            : kAdoVarWChar;
-    out.fields.push_back({name, type, type == kAdoVarWChar ? 255 : 0, 0x20});
-  }
-  for (std::size_t r = first; r < rows.size(); ++r) {
-    std::vector<AdoValue> row = std::move(rows[r]);
-    if (row.empty()) row.assign(width, AdoValue::Null());
+  const std::vector<AdoFieldInfo> fields = shape.Fields();
+  if (!out.Fields(fields)) return false;
+  std::vector<AdoValue> row(width, AdoValue::Null());
+  std::size_t at = first;
+  auto emit = [&] {
     for (std::size_t c = 0; c < width; ++c) {
       AdoValue& v = row[c];
-      if (out.fields[c].type == kAdoVarWChar && !v.IsNullOrEmpty() && v.kind != AdoValue::kText) {
+      if (fields[c].type == kAdoVarWChar && !v.IsNullOrEmpty() && v.kind != AdoValue::kText)
         v = AdoValue::Text(v.kind == AdoValue::kDouble ? AdoValue_FormatG(v.real, 15) : v.ToText());
-      }
     }
-    out.rows.push_back(std::move(row));
+    const bool ok = out.Row(row);
+    row.assign(width, AdoValue::Null());
+    ++at;
+    return ok;
+  };
+  const bool read = each([&](std::size_t r, std::size_t c, AdoValue v) {
+    if (v.IsNullOrEmpty() || r < first || c >= width) return true;
+    while (at < r) {
+      if (!emit()) return false;
+    }
+    row[c] = std::move(v);
+    return true;
+  });
+  if (!read) {
+    if (error.empty()) error = out.error.empty() ? "a sheet of the workbook cannot be read" : out.error;
+    return false;
+  }
+  while (at < shape.rowCount) {
+    if (!emit()) return false;
   }
   return true;
+}
+
+// A sheet's cells held and put in order: of two cells at one place the
+// later wins.
+std::function<bool(const CellTake&)> SortedCells(Sheet& sheet) {
+  std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const SheetCell& a, const SheetCell& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
+  return [&sheet](const CellTake& take) {
+    const std::vector<SheetCell>& cells = sheet.cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (i + 1 < cells.size() && cells[i + 1].row == cells[i].row && cells[i + 1].col == cells[i].col) continue;
+      if (!take(cells[i].row, cells[i].col, cells[i].value)) return false;
+    }
+    return true;
+  };
+}
+
+SheetShape ShapeOf(const std::function<bool(const CellTake&)>& each, bool header, bool& read) {
+  SheetShape shape;
+  shape.header = header;
+  read = each([&](std::size_t r, std::size_t c, AdoValue v) {
+    shape.Take(r, c, v);
+    return true;
+  });
+  return shape;
 }
 
 class ExcelSource : public TableSource {
  public:
   ExcelSource(std::vector<Sheet> sheets, bool header, std::size_t budget)
       : sheets_(std::move(sheets)), header_(header), budget_(budget) {}
+  ExcelSource(Xlsx book, std::vector<SheetShape> shapes, bool header, std::size_t budget)
+      : book_(std::move(book)), shapes_(std::move(shapes)), header_(header), budget_(budget) {}
   std::vector<AdoTableEntry> Tables() override {
     std::vector<AdoTableEntry> out;
     for (const Sheet& s : sheets_) out.push_back({s.name + "$", "SYSTEM TABLE"});
+    for (const XlsxSheet& s : book_.sheets) out.push_back({s.name + "$", "SYSTEM TABLE"});
     return out;
   }
   std::vector<std::string> OtherNames(const std::string& table) override {
     return {table.substr(0, table.size() - 1)};
   }
-  bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
-    for (const Sheet& s : sheets_) {
-      if (s.name + "$" == table) return SheetTable(s, header_, budget_, out, error);
+  bool Load(const std::string& table, TableSink& out, std::string& error) override {
+    for (Sheet& s : sheets_) {
+      if (s.name + "$" != table) continue;
+      const auto each = SortedCells(s);
+      bool read = true;
+      const SheetShape shape = ShapeOf(each, header_, read);
+      return SheetTable(shape, budget_, each, out, error);
+    }
+    for (std::size_t i = 0; i < book_.sheets.size(); ++i) {
+      const XlsxSheet& s = book_.sheets[i];
+      if (s.name + "$" != table) continue;
+      if (shapes_[i].ordered) {
+        // Read again from the file as it inflates: no cell is held.
+        return SheetTable(shapes_[i], budget_, [&](const CellTake& take) { return XlsxCells(book_, s, take); }, out,
+                          error);
+      }
+      // Cells out of order are held (charged to the budget) and sorted.
+      Sheet held;
+      Budget budget{budget_};
+      if (!XlsxCells(book_, s, [&](std::size_t r, std::size_t c, AdoValue v) {
+            Put(held, r, c, std::move(v), budget);
+            return true;
+          })) {
+        error = "a sheet of the workbook cannot be read";
+        return false;
+      }
+      const auto each = SortedCells(held);
+      bool read = true;
+      return SheetTable(ShapeOf(each, header_, read), budget_, each, out, error);
     }
     error = "no such sheet";
     return false;
   }
 
  private:
-  std::vector<Sheet> sheets_;
+  std::vector<Sheet> sheets_;   // an .xls workbook's cells
+  Xlsx book_;                   // an .xlsx workbook, read a sheet at a time
+  std::vector<SheetShape> shapes_;
   bool header_;
   std::size_t budget_;  // bytes a sheet's table may take
 };
@@ -410,19 +660,33 @@ std::unique_ptr<TableSource> ExcelSource_Make(const std::string& path, bool head
     if (std::fread(magic, 1, 4, f) != 4) magic[0] = 0;
     std::fclose(f);
   }
-  std::vector<Sheet> sheets;
-  bool ok = false;
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  const std::size_t budget = Source_MemoryBudget(size);
   try {
-    const std::size_t size = static_cast<std::size_t>(st.st_size);
-    ok = std::memcmp(magic, "PK\x03\x04", 4) == 0 ? ReadXlsx(path, size, sheets, err) : ReadXls(path, size, sheets, err);
+    if (std::memcmp(magic, "PK\x03\x04", 4) != 0) {
+      std::vector<Sheet> sheets;
+      if (ReadXls(path, size, sheets, err)) return std::make_unique<ExcelSource>(std::move(sheets), header, budget);
+    } else if (Xlsx book; ReadXlsx(path, size, book, err)) {
+      // Every sheet is read through once now: a damaged one fails the
+      // workbook's opening, and each sheet's table is known before a
+      // statement reads it.
+      std::vector<SheetShape> shapes;
+      for (const XlsxSheet& s : book.sheets) {
+        bool read = true;
+        shapes.push_back(ShapeOf([&](const CellTake& take) { return XlsxCells(book, s, take); }, header, read));
+        if (!read) {
+          err = "a sheet of the workbook cannot be read";
+          break;
+        }
+      }
+      if (shapes.size() == book.sheets.size() && err.empty())
+        return std::make_unique<ExcelSource>(std::move(book), std::move(shapes), header, budget);
+    }
   } catch (const std::bad_alloc&) {
     err = "the workbook is too large";
   }
-  if (!ok) {
-    if (error) *error = err;
-    return nullptr;
-  }
-  return std::make_unique<ExcelSource>(std::move(sheets), header, Source_MemoryBudget(static_cast<std::size_t>(st.st_size)));
+  if (error) *error = err;
+  return nullptr;
 }
 
 }  // namespace kv

@@ -1,6 +1,6 @@
-// The file engines: each reads one kind of file source into tables that the
-// in-memory SQL engine (sqlite_engine.h) runs statements on. Every reader
-// bounds what it allocates by the size of its input.
+// The file engines: each reads one kind of file source into tables of the
+// working SQL database (sqlite_engine.h) that runs statements on them, a
+// row at a time. Every reader bounds what it allocates.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ constexpr std::size_t kMaxSourceFileBytes = std::size_t(1) << 30;
 
 // What reading a file source may hold in memory: a base and a multiple of
 // the bytes of its files. Each value a reader keeps is charged against it
-// (Value_Cost), padding and copies included.
+// (Value_Cost), padding and copies included. The readers that hand their
+// rows over as they read them keep only the parts that are no rows.
 std::size_t Source_MemoryBudget(std::size_t fileBytes);
 
 // A source file read whole; refused when missing or beyond the limit above.
@@ -103,13 +104,13 @@ class TextLines {
 // longer than kMaxFieldValueBytes.
 bool Text_SplitLine(std::string_view line, const std::string& separator, std::vector<std::string>& fields);
 
-// One text file's rows split into fields (shared with the tests' oracle).
-bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTable& out, std::string& error);
+// One text file's rows split into fields, handed to out a row at a time.
+bool Text_ReadTable(const std::string& path, const TextFormat& format, TableSink& out, std::string& error);
 
 // dBase III / IV and FoxPro tables: every .dbf file of a folder, named by its
 // file name ("goods.dbf", also "goods"). Deleted records are left out.
 std::unique_ptr<TableSource> DbfSource_Make(const std::string& folderOrFile);
-bool Dbf_ReadTable(const std::string& path, LoadedTable& out, std::string& error);
+bool Dbf_ReadTable(const std::string& path, TableSink& out, std::string& error);
 
 // Excel workbooks: .xls through freexl, .xlsx through minizip and pugixml.
 // Each sheet is a table "Name$" (also "Name"); with a header row the first

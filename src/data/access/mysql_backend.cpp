@@ -113,8 +113,9 @@ class MysqlBackend : public DataBackend {
       : db_(db), readOnly_(readOnly), timeoutSeconds_(timeoutSeconds) {}
   ~MysqlBackend() override { mysql_close(db_); }
 
-  std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
-    return Run(sql, params, nullptr);
+  std::unique_ptr<AdoResult> RunBound(const std::string& sql, const std::vector<AdoValue>& params,
+                                      RowSink* sink) override {
+    return Run(sql, params, nullptr, sink);
   }
 
   bool CountRows(const std::string& sql, std::int64_t& rows) override {
@@ -136,8 +137,10 @@ class MysqlBackend : public DataBackend {
   int IdentifierQuote() const override { return '`'; }
 
  private:
-  // Runs a statement; its rows are held, or only counted into *counted.
-  std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params, std::int64_t* counted) {
+  // Runs a statement; its rows are held, handed to the sink, or only
+  // counted into *counted.
+  std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params, std::int64_t* counted,
+                                 RowSink* sink = nullptr) {
     ClearError();
     std::string text;
     if (!Substitute(sql, params, text)) return nullptr;
@@ -195,9 +198,10 @@ class MysqlBackend : public DataBackend {
           unsigned long* lengths = mysql_fetch_lengths(res);
           values.reserve(count);
           for (unsigned i = 0; i < count; ++i) values.push_back(ValueOf(fields[i], row[i], lengths[i]));
-          held += AdoRow_Bytes(values);
+          held = sink ? AdoRow_Bytes(values) : held + AdoRow_Bytes(values);
         }
-        BackendFailure end = held > kResultMemoryBudget ? BackendFailure::kTooLarge
+        const std::size_t limit = sink ? kRowMemoryLimit : kResultMemoryBudget;
+        BackendFailure end = held > limit ? BackendFailure::kTooLarge
                              : StopRequest_Pending()     ? BackendFailure::kStopped
                              : bounded && (seen & 1023) == 0 && std::chrono::steady_clock::now() >= deadline
                                  ? BackendFailure::kTimedOut
@@ -206,13 +210,19 @@ class MysqlBackend : public DataBackend {
           // The rest of the rows is not read: the connection ends here.
           cancelled_ = true;
           mariadb_cancel(db_);
-          Fail(end == BackendFailure::kTooLarge ? "the result is larger than may be held"
+          Fail(end == BackendFailure::kTooLarge ? (sink ? "a row is larger than may be held" : "the result is larger than may be held")
                : end == BackendFailure::kStopped ? "the statement was stopped"
                                                  : "the statement ran out of time",
                end);
           return nullptr;
         }
-        if (!counted) result->rows.push_back(std::move(values));
+        if (sink && !counted && !sink->Row(values)) {
+          cancelled_ = true;
+          mariadb_cancel(db_);
+          Fail(sink->error, sink->failure);
+          return nullptr;
+        }
+        if (!counted && !sink) result->rows.push_back(std::move(values));
       }
       if (counted) *counted = seen;
       if (mysql_errno(db_) != 0) {

@@ -132,13 +132,14 @@ class OdbcBackend : public DataBackend {
     SQLFreeHandle(SQL_HANDLE_ENV, env_);
   }
 
-  std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
+  std::unique_ptr<AdoResult> RunBound(const std::string& sql, const std::vector<AdoValue>& params,
+                                      RowSink* sink) override {
     ClearError();
     if (readOnly_ && !Sql_IsReadingStatement(sql)) {
       Fail("the connection is read-only", BackendFailure::kRefused);
       return nullptr;
     }
-    auto result = Run(sql, params);
+    auto result = Run(sql, params, sink);
     // Read-only sessions never commit: whatever a driver let through is undone.
     if (readOnly_) SQLEndTran(SQL_HANDLE_DBC, dbc_, SQL_ROLLBACK);
     return result;
@@ -150,7 +151,7 @@ class OdbcBackend : public DataBackend {
     return true;
   }
 
-  std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params) {
+  std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params, RowSink* sink) {
     Statement st(dbc_);
     if (!st.h) {
       Fail(Diagnostic(SQL_HANDLE_DBC, dbc_));
@@ -200,7 +201,7 @@ class OdbcBackend : public DataBackend {
       FailFrom(SQL_HANDLE_STMT, st.h);
       return nullptr;
     }
-    return Fetch(st.h);
+    return Fetch(st.h, sink);
   }
 
   bool ListTables(std::vector<AdoTableEntry>& out) override {
@@ -241,7 +242,7 @@ class OdbcBackend : public DataBackend {
                 code == "HYT00" || code == "HYT01" ? BackendFailure::kTimedOut : BackendFailure::kFailed);
   }
 
-  std::unique_ptr<AdoResult> Fetch(SQLHSTMT st) {
+  std::unique_ptr<AdoResult> Fetch(SQLHSTMT st, RowSink* sink = nullptr) {
     auto result = std::make_unique<AdoResult>();
     SQLSMALLINT columns = 0;
     SQLNumResultCols(st, &columns);
@@ -284,6 +285,17 @@ class OdbcBackend : public DataBackend {
             return nullptr;
           }
           row.push_back(isNull ? AdoValue::Null() : ValueOf(t, bytes));
+        }
+        if (sink) {
+          if (AdoRow_TooLarge(row)) {
+            Fail("a row is larger than may be held", BackendFailure::kTooLarge);
+            return nullptr;
+          }
+          if (!sink->Row(row)) {
+            Fail(sink->error, sink->failure);
+            return nullptr;
+          }
+          continue;
         }
         held += AdoRow_Bytes(row);
         if (held > kResultMemoryBudget) {

@@ -67,6 +67,8 @@ bool ReadValue(std::string_view p, AdoValue& v) {
 
 }  // namespace
 
+bool Wire_ReadValue(std::string_view bytes, AdoValue& v) { return ReadValue(bytes, v); }
+
 void Wire_PutText(std::string& payload, std::string_view text) {
   PutU32(payload, static_cast<std::uint32_t>(text.size()));
   payload.append(text);

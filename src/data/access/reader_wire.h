@@ -51,6 +51,9 @@ void Wire_PutValue(std::string& payload, const AdoValue& v);
 // stream that is damaged, incomplete (no 'Z') or beyond the budget.
 bool Wire_Decode(std::string_view bytes, std::size_t budgetBytes, WireResult& out, std::string& error);
 
+// A value as Wire_PutValue wrote it; false when it is not one.
+bool Wire_ReadValue(std::string_view bytes, AdoValue& v);
+
 // The parts of a payload: a u32 length and bytes, little-endian numbers,
 // and a value with its length before it.
 void Wire_PutText(std::string& payload, std::string_view text);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <new>
 
 #include "platform/paths.h"
@@ -138,8 +139,14 @@ pid_t StartReader(const std::vector<std::string>& args, ChildSetup setup, bool s
 
 }  // namespace
 
-bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& limits, WireResult& out,
-                  std::string& error) {
+namespace {
+
+// Runs the file reader with the limits, handing what it writes to take as
+// it arrives; take's false ends it (*takeError, or "too large", says why).
+// false with error set when the reader did not end well.
+bool RunReader(const std::vector<std::string>& args, const SandboxLimits& limits,
+               const std::function<bool(const char*, std::size_t)>& take, const std::string& takeError,
+               std::string& error) {
   ChildSetup setup;
   setup.memoryBytes = limits.memoryBytes;
   setup.cpuSeconds = limits.cpuSeconds;
@@ -147,7 +154,6 @@ bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& lim
   const pid_t pid = StartReader(args, setup, false, fds[0], error, "the file reader");
   if (pid < 0) return false;
 
-  std::string bytes;
   bool tooLarge = false, tooSlow = false, failed = false;
   const auto start = std::chrono::steady_clock::now();
   try {
@@ -168,11 +174,10 @@ bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& lim
       const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) break;
-      if (bytes.size() + static_cast<std::size_t>(n) > limits.outputBytes) {
+      if (!take(buffer, static_cast<std::size_t>(n))) {
         tooLarge = true;
         break;
       }
-      bytes.append(buffer, static_cast<std::size_t>(n));
     }
   } catch (const std::bad_alloc&) {
     tooLarge = true;
@@ -183,7 +188,7 @@ bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& lim
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (tooLarge) {
-    error = "the file is too large";
+    error = takeError.empty() ? "the file is too large" : takeError;
     return false;
   }
   if (tooSlow || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
@@ -199,9 +204,112 @@ bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& lim
     error = "the file reader could not run";
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& limits, WireResult& out,
+                  std::string& error) {
+  std::string bytes;
+  auto take = [&](const char* data, std::size_t n) {
+    if (bytes.size() + n > limits.outputBytes) return false;
+    bytes.append(data, n);
+    return true;
+  };
+  if (!RunReader(args, limits, take, {}, error)) return false;
   if (!Wire_Decode(bytes, limits.outputBytes, out, error)) return false;
   if (!out.refusal.empty()) {
     error = out.refusal;
+    return false;
+  }
+  return true;
+}
+
+bool Sandbox_ReadTable(const std::vector<std::string>& args, const SandboxLimits& limits, TableSink& out,
+                       std::string& error) {
+  WireStream stream(kRowMemoryLimit);
+  std::vector<AdoFieldInfo> fields;
+  std::vector<AdoValue> row;
+  bool inRow = false, begun = false, ended = false;
+  std::string refusal, takeError;
+  auto begin = [&] {
+    if (begun) return true;
+    begun = true;
+    if (!fields.empty() && out.Fields(fields)) return true;
+    takeError = fields.empty() ? "the table cannot be read" : out.error;
+    return false;
+  };
+  auto flush = [&] {
+    if (!inRow) return true;
+    inRow = false;
+    row.resize(fields.size(), AdoValue::Null());
+    if (out.Row(row)) return true;
+    takeError = out.error;
+    return false;
+  };
+  auto take = [&](const char* data, std::size_t n) {
+    stream.Append(data, n);
+    char tag = 0;
+    std::string_view p;
+    while (stream.Next(tag, p)) {
+      bool ok = !ended;
+      switch (tag) {
+        case 'F': {
+          if (begun || p.size() < 8) {
+            ok = false;
+            break;
+          }
+          WireCursor c(p);
+          AdoFieldInfo f;
+          f.type = static_cast<std::int32_t>(c.U32());
+          f.definedSize = static_cast<std::int32_t>(c.U32());
+          f.attributes = 0x20;
+          f.name = std::string(p.substr(8));
+          fields.push_back(std::move(f));
+          break;
+        }
+        case 'R':
+          ok = ok && p.empty() && flush() && begin();
+          row.clear();
+          inRow = true;
+          break;
+        case 'V': {
+          AdoValue v;
+          ok = ok && inRow && row.size() < fields.size() && Wire_ReadValue(p, v);
+          if (ok) row.push_back(std::move(v));
+          if (ok && AdoRow_TooLarge(row)) {
+            takeError = "a row is larger than may be held";
+            ok = false;
+          }
+          break;
+        }
+        case 'E': refusal = std::string(p.substr(0, 1000)); break;
+        case 'Z':
+          ended = true;
+          ok = ok && flush() && (!refusal.empty() || begin());
+          break;
+        default: ok = false;
+      }
+      if (!ok) {
+        if (takeError.empty()) takeError = "the file reader sent damaged rows";
+        return false;
+      }
+    }
+    if (!stream.Damaged()) return true;
+    takeError = "the file reader sent damaged rows";
+    return false;
+  };
+  if (!RunReader(args, limits, take, takeError, error)) {
+    if (!takeError.empty()) error = takeError;
+    return false;
+  }
+  if (!refusal.empty()) {
+    error = refusal;
+    return false;
+  }
+  if (!ended) {
+    error = "the file reader stopped before the end";
     return false;
   }
   return true;
@@ -215,6 +323,27 @@ bool Sandbox_StartServer(const std::vector<std::string>& args, std::size_t memor
   setup.isolated = false;
   child.pid = StartReader(args, setup, true, child.fd, error, "the data source reader");
   return child.pid >= 0;
+}
+
+int Sandbox_Close(SandboxChild& child) {
+  if (child.fd >= 0) ::close(child.fd);
+  child.fd = -1;
+  int status = 0;
+  if (child.pid > 0) {
+    // The reader ends itself when its socket closes; one that does not
+    // within a second is ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (true) {
+      const pid_t done = ::waitpid(child.pid, &status, WNOHANG);
+      if (done == child.pid || (done < 0 && errno != EINTR)) {
+        child = SandboxChild();
+        return status;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) break;
+      ::poll(nullptr, 0, 5);
+    }
+  }
+  return Sandbox_End(child, true);
 }
 
 int Sandbox_End(SandboxChild& child, bool kill) {

@@ -30,6 +30,11 @@ struct SandboxLimits {
 bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& limits, WireResult& out,
                   std::string& error);
 
+// Runs a reader that sends one table ('F' fields, then 'R' and 'V' rows):
+// the rows go to out as they arrive, none is held.
+bool Sandbox_ReadTable(const std::vector<std::string>& args, const SandboxLimits& limits, TableSink& out,
+                       std::string& error);
+
 // A reader child that serves a data source (backend_child.h): its process
 // and the socket that is its standard input and output.
 struct SandboxChild {
@@ -47,6 +52,10 @@ bool Sandbox_StartServer(const std::vector<std::string>& args, std::size_t memor
 // Closes the socket and waits for the child, ending it first when kill is
 // set; the child's wait status.
 int Sandbox_End(SandboxChild& child, bool kill);
+
+// Closes the socket, which ends the child, and waits for it; a child not
+// gone within a second is ended. The child's wait status.
+int Sandbox_Close(SandboxChild& child);
 
 // Where the reader program is (Paths_Helper); tests may point elsewhere.
 std::string Sandbox_ReaderPath();

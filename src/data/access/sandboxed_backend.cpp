@@ -11,15 +11,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <new>
 #include <signal.h>
 
 #include "data/access/backend.h"
 #include "data/access/backend_child.h"
-#include "data/access/connection_text.h"
-#include "data/access/file_engines.h"
 #include "data/access/reader_wire.h"
 #include "data/access/sandbox.h"
 #include "platform/paths.h"
@@ -44,47 +41,25 @@ int BoundSeconds(int configured) {
   return *end == '\0' && v >= 1 && v <= 3600 ? static_cast<int>(v) : configured;
 }
 
-// The bytes of the files a file source reads (a file, or the files of its
-// folder); 0 for servers and SQLite files, whose engines hold no more for
-// a larger file.
-std::size_t SourceBytes(const BackendRequest& request) {
-  if (request.kind != BackendRequest::kText) return 0;
-  const BackendChoice c = Backend_Choose(request.text);
-  switch (c.kind) {
-    case BackendKind::kExcel:
-    case BackendKind::kText:
-    case BackendKind::kDbf:
-    case BackendKind::kAccess:
-    case BackendKind::kEdb: break;
-    default: return 0;
-  }
-  std::error_code error;
-  const std::filesystem::path path(c.path);
-  if (!std::filesystem::is_directory(path, error)) {
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : static_cast<std::size_t>(size);
-  }
-  std::size_t bytes = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(path, error)) {
-    if (!entry.is_regular_file(error)) continue;
-    const auto size = entry.file_size(error);
-    if (!error) bytes += static_cast<std::size_t>(size);
-  }
-  return bytes;
+}  // namespace
+
+std::size_t Reader_MemoryBytes() {
+  const char* set = std::getenv("KORVANT_READER_MEMORY_MB");
+  if (!set || !*set) return kDataReaderMemoryBytes;
+  char* end = nullptr;
+  const long v = std::strtol(set, &end, 10);
+  return *end == '\0' && v >= 16 && v <= 4096 ? std::size_t(v) << 20 : kDataReaderMemoryBytes;
 }
+
+namespace {
 
 class ReaderBackend : public DataBackend {
  public:
   ReaderBackend(BackendRequest request, const BackendOptions& options) : request_(std::move(request)), options_(options) {
     options_.connectTimeout = BoundSeconds(options_.connectTimeout);
     options_.commandTimeout = BoundSeconds(options_.commandTimeout);
-    // A file source holds what it reads of its files: the reader's memory
-    // and what comes back grow with them as the engines' budgets do.
-    const std::size_t extra = Source_MemoryBudget(SourceBytes(request_)) - Source_MemoryBudget(0);
-    memoryBytes_ = kDataReaderMemoryBytes + extra;
-    receivedBudget_ = kReceivedResultBudget + extra;
   }
-  ~ReaderBackend() override { Sandbox_End(child_, true); }
+  ~ReaderBackend() override { Sandbox_Close(child_); }
 
   bool Open(std::string* error) {
     if (Start()) return true;
@@ -92,39 +67,56 @@ class ReaderBackend : public DataBackend {
     return false;
   }
 
-  std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
-    std::string request;
-    Wire_PutText(request, sql);
-    Wire_PutU32(request, static_cast<std::uint32_t>(params.size()));
-    for (const AdoValue& v : params) Wire_PutSizedValue(request, v);
+  std::unique_ptr<AdoResult> RunBound(const std::string& sql, const std::vector<AdoValue>& params,
+                                      RowSink* sink) override {
     auto result = std::make_unique<AdoResult>();
     std::size_t held = 0;
     auto take = [&](char tag, std::string_view payload) {
-      WireCursor c(payload);
-      if (tag == 'G' && result->rows.empty()) {
-        AdoFieldInfo f;
-        f.type = static_cast<int>(c.U32());
-        f.definedSize = static_cast<std::int32_t>(c.U32());
-        f.attributes = static_cast<int>(c.U32());
-        f.name = std::string(c.Text());
-        result->fields.push_back(std::move(f));
-        return c.ok() && c.AtEnd();
-      }
-      if (tag != 'W') return false;
+      if (tag == 'G' && result->rows.empty()) return TakeField(payload, result->fields);
       std::vector<AdoValue> row;
-      row.reserve(result->fields.size());
-      while (c.ok() && !c.AtEnd() && row.size() < result->fields.size()) {
-        AdoValue v;
-        if (c.SizedValue(v)) row.push_back(std::move(v));
+      if (tag != 'W' || !TakeRow(payload, result->fields.size(), row)) return false;
+      if (sink) {
+        if (sink->Row(row)) return true;
+        return Fail(sink->error, sink->failure);
       }
-      if (!c.ok() || !c.AtEnd() || row.size() != result->fields.size()) return false;
       held += AdoRow_Bytes(row);
-      if (held > receivedBudget_) return Fail("the result is larger than may be held", BackendFailure::kTooLarge);
+      if (held > kReceivedResultBudget) return Fail("the result is larger than may be held", BackendFailure::kTooLarge);
       result->rows.push_back(std::move(row));
       return true;
     };
-    if (!Call('Q', request, take)) return nullptr;
+    if (!Call('Q', StatementRequest(sql, params), take)) return nullptr;
     return result;
+  }
+
+  // The reader keeps the rows in a file of its own: only the fields and
+  // the count come back, the rows a window at a time (SpooledRows).
+  bool Spool(const std::string& sql, const std::vector<AdoValue>& params, std::vector<AdoFieldInfo>& fields,
+             std::int64_t& rows) override {
+    fields.clear();
+    rows = 0;
+    auto take = [&](char tag, std::string_view payload) { return tag == 'G' && TakeField(payload, fields); };
+    std::string_view extra;
+    if (!Call('P', StatementRequest(sql, params), take, &extra)) return false;
+    WireCursor c(extra);
+    rows = c.I64();
+    spooledFields_ = fields.size();
+    return c.ok() ? true : Fail("the data source reader sent a damaged reply");
+  }
+
+  bool SpooledRows(std::int64_t first, std::size_t maxRows, std::vector<std::vector<AdoValue>>& out) override {
+    out.clear();
+    std::string request;
+    Wire_PutI64(request, first);
+    Wire_PutU32(request, static_cast<std::uint32_t>(std::min<std::size_t>(maxRows, 0xFFFFFFFFu)));
+    auto take = [&](char tag, std::string_view payload) {
+      std::vector<AdoValue> row;
+      if (tag != 'W' || !TakeRow(payload, spooledFields_, row) || out.size() >= maxRows) return false;
+      out.push_back(std::move(row));
+      return true;
+    };
+    // A reader started again holds no spool: its rows are gone.
+    if (child_.pid < 0) return Fail("the data source reader ended", BackendFailure::kFailed);
+    return Exchange('H', request, take, nullptr);
   }
 
   bool CheckStatement(const std::string& sql) override {
@@ -165,6 +157,37 @@ class ReaderBackend : public DataBackend {
  private:
   using Take = std::function<bool(char, std::string_view)>;
 
+  static std::string StatementRequest(const std::string& sql, const std::vector<AdoValue>& params) {
+    std::string request;
+    Wire_PutText(request, sql);
+    Wire_PutU32(request, static_cast<std::uint32_t>(params.size()));
+    for (const AdoValue& v : params) Wire_PutSizedValue(request, v);
+    return request;
+  }
+
+  static bool TakeField(std::string_view payload, std::vector<AdoFieldInfo>& fields) {
+    WireCursor c(payload);
+    AdoFieldInfo f;
+    f.type = static_cast<int>(c.U32());
+    f.definedSize = static_cast<std::int32_t>(c.U32());
+    f.attributes = static_cast<int>(c.U32());
+    f.name = std::string(c.Text());
+    if (!c.ok() || !c.AtEnd()) return false;
+    fields.push_back(std::move(f));
+    return true;
+  }
+
+  // A row of as many values as there are fields.
+  static bool TakeRow(std::string_view payload, std::size_t fields, std::vector<AdoValue>& row) {
+    WireCursor c(payload);
+    row.reserve(fields);
+    while (c.ok() && !c.AtEnd() && row.size() < fields) {
+      AdoValue v;
+      if (c.SizedValue(v)) row.push_back(std::move(v));
+    }
+    return c.ok() && c.AtEnd() && row.size() == fields;
+  }
+
   // The call's bound in seconds; 0: none.
   double Bound(char tag) const {
     int seconds = options_.commandTimeout;
@@ -184,7 +207,7 @@ class ReaderBackend : public DataBackend {
     std::string error;
     stream_ = WireStream(kResultMemoryBudget);
     // The reader finds the settings and the driver map where the program does.
-    if (!Sandbox_StartServer({"backend", Paths_ResourceDir(), Paths_StateDir()}, memoryBytes_, child_, error))
+    if (!Sandbox_StartServer({"backend", Paths_ResourceDir(), Paths_StateDir()}, Reader_MemoryBytes(), child_, error))
       return Fail(error);
     std::string request(1, static_cast<char>(request_.kind));
     request.push_back(options_.readOnly ? 1 : 0);
@@ -298,11 +321,11 @@ class ReaderBackend : public DataBackend {
 
   BackendRequest request_;
   BackendOptions options_;
-  std::size_t memoryBytes_ = 0, receivedBudget_ = 0;
   SandboxChild child_;
   WireStream stream_{kResultMemoryBudget};
   std::vector<char> buffer_;  // what one receive takes
   std::string extra_;
+  std::size_t spooledFields_ = 0;
   int quote_ = '"';
 };
 

@@ -246,7 +246,8 @@ sqlite3_stmt* Sqlite_Prepare(sqlite3* db, const std::string& sqlGbk, bool readOn
 }
 
 std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
-                                      bool readOnly, int timeoutSeconds, std::string& error, BackendFailure& failure) {
+                                      bool readOnly, int timeoutSeconds, std::string& error, BackendFailure& failure,
+                                      RowSink* sink) {
   sqlite3_stmt* st = Sqlite_Prepare(db, sqlGbk, readOnly, error, failure);
   if (!st) return nullptr;
   failure = BackendFailure::kFailed;
@@ -308,6 +309,20 @@ std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, co
         if (held > kResultMemoryBudget) return tooLarge();
         row.push_back(ReadValue(st, c, f.type));
       }
+      if (sink) {
+        held = 0;
+        if (AdoRow_TooLarge(row)) {
+          error = "a row is larger than may be held";
+          failure = BackendFailure::kTooLarge;
+          return nullptr;
+        }
+        if (!sink->Row(row)) {
+          error = sink->error;
+          failure = sink->failure;
+          return nullptr;
+        }
+        continue;
+      }
       held = before + AdoRow_Bytes(row);
       if (held > kResultMemoryBudget) return tooLarge();
       result->rows.push_back(std::move(row));
@@ -331,11 +346,17 @@ std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, co
   }
 }
 
-bool Sqlite_LoadTable(sqlite3* db, const std::string& nameGbk, const LoadedTable& table, std::string& error) {
-  std::string create = "CREATE TABLE " + Sql_QuoteIdentifier(Text_GbkToUtf8(nameGbk), SqlDialect::kAnsi) + " (";
+SqliteTableWriter::~SqliteTableWriter() {
+  sqlite3_finalize(insert_);
+  if (open_) Exec(db_, "ROLLBACK");
+}
+
+bool SqliteTableWriter::Fields(const std::vector<AdoFieldInfo>& fields) {
+  const std::string table = Sql_QuoteIdentifier(Text_GbkToUtf8(name_), SqlDialect::kAnsi);
+  std::string create = "CREATE TABLE " + table + " (";
   std::vector<std::string> used;
-  for (std::size_t i = 0; i < table.fields.size(); ++i) {
-    std::string name = Text_GbkToUtf8(table.fields[i].name);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::string name = Text_GbkToUtf8(fields[i].name);
     if (name.empty()) name = "F" + std::to_string(i + 1);
     std::string unique = name;
     for (int n = 1;; ++n) {
@@ -348,35 +369,47 @@ bool Sqlite_LoadTable(sqlite3* db, const std::string& nameGbk, const LoadedTable
     // The declared type keeps the ADO type and gives SQLite the affinity
     // that stores each value unchanged (a text "00123" stays text).
     create += (i ? ", " : "") + Sql_QuoteIdentifier(unique, SqlDialect::kAnsi) + " " +
-              Sqlite_AffinityOf(table.fields[i].type) + "_ADO" + std::to_string(table.fields[i].type);
+              Sqlite_AffinityOf(fields[i].type) + "_ADO" + std::to_string(fields[i].type);
   }
   create += ")";
-  if (table.fields.empty() || !Exec(db, create)) {
-    error = table.fields.empty() ? "the table has no columns" : DbError(db);
+  if (fields.empty() || !Exec(db_, "BEGIN")) {
+    error = fields.empty() ? "the table has no columns" : DbError(db_);
     return false;
   }
-  std::string insert = "INSERT INTO " + Sql_QuoteIdentifier(Text_GbkToUtf8(nameGbk), SqlDialect::kAnsi) + " VALUES (";
-  for (std::size_t i = 0; i < table.fields.size(); ++i) insert += i ? ",?" : "?";
+  open_ = true;
+  if (!Exec(db_, create)) {
+    error = DbError(db_);
+    return false;
+  }
+  std::string insert = "INSERT INTO " + table + " VALUES (";
+  for (std::size_t i = 0; i < fields.size(); ++i) insert += i ? ",?" : "?";
   insert += ")";
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    error = DbError(db);
+  if (sqlite3_prepare_v2(db_, insert.c_str(), -1, &insert_, nullptr) != SQLITE_OK) {
+    error = DbError(db_);
     return false;
   }
-  bool ok = Exec(db, "BEGIN");
-  for (const auto& row : table.rows) {
-    if (!ok) break;
-    sqlite3_reset(st);
-    for (std::size_t i = 0; i < table.fields.size(); ++i) {
-      ok = ok && Bind(st, static_cast<int>(i + 1), i < row.size() ? row[i] : AdoValue::Null());
-    }
-    ok = ok && sqlite3_step(st) == SQLITE_DONE;
-  }
-  if (!ok) error = DbError(db);
-  sqlite3_finalize(st);
-  ok = ok && Exec(db, "COMMIT");
-  if (!ok) Exec(db, "ROLLBACK");
-  return ok;
+  width_ = fields.size();
+  return true;
+}
+
+bool SqliteTableWriter::Row(std::vector<AdoValue>& row) {
+  if (!insert_) return false;
+  sqlite3_reset(insert_);
+  bool ok = true;
+  for (std::size_t i = 0; i < width_ && ok; ++i)
+    ok = Bind(insert_, static_cast<int>(i + 1), i < row.size() ? row[i] : AdoValue::Null());
+  if (ok && sqlite3_step(insert_) == SQLITE_DONE) return true;
+  error = DbError(db_);
+  return false;
+}
+
+bool SqliteTableWriter::Finish() {
+  if (!open_ || !insert_) return false;
+  open_ = false;
+  if (Exec(db_, "COMMIT")) return true;
+  error = DbError(db_);
+  Exec(db_, "ROLLBACK");
+  return false;
 }
 
 // ---- file sources ----
@@ -386,7 +419,9 @@ std::unique_ptr<FileSourceBackend> FileSourceBackend::Make(std::unique_ptr<Table
   std::unique_ptr<FileSourceBackend> b(new FileSourceBackend());
   b->timeoutSeconds_ = options.commandTimeout;
   b->source_ = std::move(source);
-  if (sqlite3_open_v2(":memory:", &b->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2("", &b->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+      !Exec(b->db_, "PRAGMA cache_size=-8192") || !Exec(b->db_, "PRAGMA journal_mode=OFF") ||
+      !Exec(b->db_, "PRAGMA synchronous=OFF")) {
     if (error) *error = "cannot make the working database";
     return nullptr;
   }
@@ -413,22 +448,28 @@ bool FileSourceBackend::LoadNamed(const std::string& sql) {
       std::vector<std::string> others = source_->OtherNames(table);
       for (const std::string& o : others) match = match || Text_EqualsNoCase(candidate, o);
       if (!match) continue;
-      LoadedTable data;
       std::string err;
       bool ok = false;
       BackendFailure why = BackendFailure::kDamaged;
-      try {
-        ok = source_->Load(table, data, err);
-      } catch (const std::bad_alloc&) {
-        err = "out of memory";
-        why = BackendFailure::kTooLarge;
-      }
-      // A file the reader of its kind cannot read is damaged or too large
-      // for it (the reader's words say which), whatever statement asked.
-      if (!ok) return Fail(err.empty() ? "cannot read the table " + table : err, why);
       loading_ = true;
       Exec(db_, "PRAGMA query_only=0");
-      ok = Sqlite_LoadTable(db_, table, data, err);
+      {
+        SqliteTableWriter writer(db_, table);
+        try {
+          ok = source_->Load(table, writer, err) && writer.Finish();
+          if (!ok && err.empty()) err = writer.error;
+        } catch (const std::bad_alloc&) {
+          err = "out of memory";
+          why = BackendFailure::kTooLarge;
+        }
+      }
+      if (!ok) {
+        Exec(db_, "PRAGMA query_only=1");
+        loading_ = false;
+        // A file the reader of its kind cannot read is damaged or too large
+        // for it (the reader's words say which), whatever statement asked.
+        return Fail(err.empty() ? "cannot read the table " + table : err, why);
+      }
       for (const std::string& o : others) {
         bool taken = false;
         for (const AdoTableEntry& e : tables_) taken = taken || Text_EqualsNoCase(e.name, o);
@@ -446,12 +487,13 @@ bool FileSourceBackend::LoadNamed(const std::string& sql) {
   return true;
 }
 
-std::unique_ptr<AdoResult> FileSourceBackend::QueryBound(const std::string& sql, const std::vector<AdoValue>& params) {
+std::unique_ptr<AdoResult> FileSourceBackend::RunBound(const std::string& sql, const std::vector<AdoValue>& params,
+                                                       RowSink* sink) {
   ClearError();
   if (!LoadNamed(sql)) return nullptr;
   std::string err;
   BackendFailure why = BackendFailure::kNone;
-  auto result = Sqlite_Run(db_, sql, params, true, timeoutSeconds_, err, why);
+  auto result = Sqlite_Run(db_, sql, params, true, timeoutSeconds_, err, why, sink);
   if (!result) Fail(err.find("attempt to write") != std::string::npos || err.find("read-only") != std::string::npos
                         ? "file data sources are read-only"
                         : err,
@@ -484,11 +526,12 @@ class SqliteBackend : public DataBackend {
       : db_(db), readOnly_(readOnly), timeoutSeconds_(timeoutSeconds) {}
   ~SqliteBackend() override { sqlite3_close(db_); }
 
-  std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override {
+  std::unique_ptr<AdoResult> RunBound(const std::string& sql, const std::vector<AdoValue>& params,
+                                      RowSink* sink) override {
     ClearError();
     std::string err;
     BackendFailure why = BackendFailure::kNone;
-    auto r = Sqlite_Run(db_, sql, params, readOnly_, timeoutSeconds_, err, why);
+    auto r = Sqlite_Run(db_, sql, params, readOnly_, timeoutSeconds_, err, why, sink);
     if (!r) Fail(err, why);
     return r;
   }

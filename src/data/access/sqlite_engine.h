@@ -19,9 +19,11 @@ namespace kv {
 // class. readOnly refuses a statement that would write (the engine's own
 // verdict on the prepared statement). The statement runs at most
 // timeoutSeconds (0: no bound) and ends at a stop request; its rows may
-// take kResultMemoryBudget. *failure says why it failed.
+// take kResultMemoryBudget; with a sink they go to it instead, one row of
+// at most kRowMemoryLimit at a time. *failure says why it failed.
 std::unique_ptr<AdoResult> Sqlite_Run(sqlite3* db, const std::string& sqlGbk, const std::vector<AdoValue>& params,
-                                      bool readOnly, int timeoutSeconds, std::string& error, BackendFailure& failure);
+                                      bool readOnly, int timeoutSeconds, std::string& error, BackendFailure& failure,
+                                      RowSink* sink = nullptr);
 
 // Prepares one statement as Sqlite_Run does, with its refusals; nullptr with
 // error and *failure set when it may not run.
@@ -39,14 +41,41 @@ void Sqlite_AllowOnlyReading(sqlite3* db, const bool* internal);
 // The SQLite affinity word that stores values of an ADO type unchanged.
 const char* Sqlite_AffinityOf(int adoType);
 
-// A table to put into the in-memory database.
+// A table as a reader of outside bytes hands it back whole (the .xls and
+// Access readers' tables and catalogs).
 struct LoadedTable {
   std::vector<AdoFieldInfo> fields;
   std::vector<std::vector<AdoValue>> rows;
 };
 
-// Creates the table (GBK name and fields) and inserts the rows.
-bool Sqlite_LoadTable(sqlite3* db, const std::string& nameGbk, const LoadedTable& table, std::string& error);
+// Where a file engine puts a table as it reads it: its fields once, then
+// its rows one at a time, which the engine does not keep. false ends the
+// reading (error says why).
+class TableSink {
+ public:
+  virtual ~TableSink() = default;
+  virtual bool Fields(const std::vector<AdoFieldInfo>& fields) = 0;
+  virtual bool Row(std::vector<AdoValue>& row) = 0;
+  std::string error;
+};
+
+// A sink that creates the table (GBK name and fields) in db and inserts
+// each row as it comes, in one transaction that Finish commits.
+class SqliteTableWriter : public TableSink {
+ public:
+  SqliteTableWriter(sqlite3* db, std::string nameGbk) : db_(db), name_(std::move(nameGbk)) {}
+  ~SqliteTableWriter() override;
+  bool Fields(const std::vector<AdoFieldInfo>& fields) override;
+  bool Row(std::vector<AdoValue>& row) override;
+  bool Finish();
+
+ private:
+  sqlite3* db_;
+  std::string name_;
+  sqlite3_stmt* insert_ = nullptr;
+  std::size_t width_ = 0;
+  bool open_ = false;
+};
 
 // The file engines: what a source offers and how a table of it is read.
 class TableSource {
@@ -56,19 +85,24 @@ class TableSource {
   virtual std::vector<AdoTableEntry> Tables() = 0;
   // Further names a table answers to (e.g. "goods" for "goods.dbf").
   virtual std::vector<std::string> OtherNames(const std::string& /*table*/) { return {}; }
-  virtual bool Load(const std::string& table, LoadedTable& out, std::string& error) = 0;
+  // Reads the table into out, a row at a time.
+  virtual bool Load(const std::string& table, TableSink& out, std::string& error) = 0;
 };
 
-// A file source: statements run on an in-memory SQLite database that holds
-// the source's tables, each loaded when a statement first names it. Nothing
-// is written back: statements that would change data are refused.
+// A file source: statements run on a working SQLite database that holds
+// the source's tables, each loaded when a statement first names it. The
+// database is a private file of SQLite's own (deleted as it opens) with a
+// page cache of a few MB, so that what the reader holds does not grow with
+// the source's files. Nothing is written back: statements that would
+// change data are refused.
 class FileSourceBackend : public DataBackend {
  public:
   static std::unique_ptr<FileSourceBackend> Make(std::unique_ptr<TableSource> source, const BackendOptions& options,
                                                  std::string* error);
   ~FileSourceBackend() override;
 
-  std::unique_ptr<AdoResult> QueryBound(const std::string& sql, const std::vector<AdoValue>& params) override;
+  std::unique_ptr<AdoResult> RunBound(const std::string& sql, const std::vector<AdoValue>& params,
+                                      RowSink* sink) override;
   bool CheckStatement(const std::string& sql) override;
   bool ListTables(std::vector<AdoTableEntry>& out) override;
   int IdentifierQuote() const override { return '['; }

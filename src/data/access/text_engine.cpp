@@ -221,7 +221,7 @@ class TextSource : public TableSource {
     other[dot] = '#';
     return {other};
   }
-  bool Load(const std::string& table, LoadedTable& out, std::string& error) override {
+  bool Load(const std::string& table, TableSink& out, std::string& error) override {
     return Text_ReadTable(folder_ + "/" + Text_GbkToUtf8(table), format_, out, error);
   }
 
@@ -268,60 +268,61 @@ bool Source_ReadFile(const std::string& path, std::string& out, std::string& err
   return true;
 }
 
-bool Text_ReadTable(const std::string& path, const TextFormat& format, LoadedTable& out, std::string& error) {
+bool Text_ReadTable(const std::string& path, const TextFormat& format, TableSink& out, std::string& error) {
   TextLines reader;
   if (!reader.Open(path, error)) return false;
-
-  std::vector<std::vector<std::string>> lines;
-  std::vector<std::string> fields;
-  std::size_t width = 0;
+  const std::int64_t start = reader.Offset();  // after a byte-order mark
+  // Two passes: the first finds the widest line (every row is as wide)
+  // and the header's names, the second hands over the rows; neither keeps
+  // more than a line.
+  std::vector<std::string> fields, header;
+  std::size_t width = 0, lines = 0;
   std::string line;
+  auto split = [&](std::size_t number) {
+    if (Text_SplitLine(line, format.separator, fields)) return true;
+    error = "line " + std::to_string(number) + " holds a field longer than 1 MB";
+    return false;
+  };
   while (reader.Next(line, kMaxSourceFileBytes)) {
-    if (line.empty()) {
-      lines.emplace_back();  // an empty line is a row of empty fields
-      continue;
-    }
-    if (!Text_SplitLine(line, format.separator, fields)) {
-      error = "line " + std::to_string(lines.size() + 1) + " holds a field longer than 1 MB";
-      return false;
-    }
-    width = std::max(width, fields.size());
-    lines.push_back(std::move(fields));
+    ++lines;
     fields.clear();
+    if (!line.empty() && !split(lines)) return false;
+    if (lines == 1 && format.header) header = fields;
+    width = std::max(width, fields.size());
   }
   if (reader.Changed()) {
     error = "the file changed while it was read";
     return false;
   }
-
-  std::size_t first = 0;
   std::vector<std::string> names(width);
-  if (format.header && !lines.empty()) {
-    for (std::size_t c = 0; c < lines[0].size(); ++c) names[c] = lines[0][c];
-    first = 1;
-  }
   for (std::size_t c = 0; c < width; ++c) {
+    if (c < header.size()) names[c] = header[c];
     if (c < format.columnNames.size() && !format.columnNames[c].empty()) names[c] = format.columnNames[c];
     if (names[c].empty()) names[c] = "F" + std::to_string(c + 1);
   }
-  out.fields.clear();
-  out.rows.clear();
-  if (width == 0) {
-    // A file of empty lines still has its one column.
-    out.fields.push_back({format.columnNames.empty() ? "F1" : format.columnNames[0], kAdoLongVarWChar, 0, 0x20});
-    for (std::size_t r = first; r < lines.size(); ++r) out.rows.push_back({AdoValue::Null()});
-    return true;
+  std::vector<AdoFieldInfo> columns;
+  // A file of empty lines still has its one column.
+  if (width == 0) columns.push_back({format.columnNames.empty() ? "F1" : format.columnNames[0], kAdoLongVarWChar, 0, 0x20});
+  for (std::size_t c = 0; c < width; ++c) columns.push_back({names[c], kAdoLongVarWChar, 0, 0x20});
+  if (!out.Fields(columns)) return false;
+  if (!reader.Seek(start)) {
+    error = "the file changed while it was read";
+    return false;
   }
-  for (std::size_t c = 0; c < width; ++c) out.fields.push_back({names[c], kAdoLongVarWChar, 0, 0x20});
-  out.rows.reserve(lines.size() - first);
-  for (std::size_t r = first; r < lines.size(); ++r) {
-    std::vector<AdoValue> row;
-    row.reserve(width);
-    for (std::size_t c = 0; c < width; ++c) {
-      if (c < lines[r].size() && !lines[r][c].empty()) row.push_back(AdoValue::Text(std::move(lines[r][c])));
-      else row.push_back(AdoValue::Null());
+  std::vector<AdoValue> row;
+  for (std::size_t number = 1; reader.Next(line, kMaxSourceFileBytes); ++number) {
+    fields.clear();
+    if (!line.empty() && !split(number)) return false;
+    if (number == 1 && format.header) continue;
+    row.assign(columns.size(), AdoValue::Null());
+    for (std::size_t c = 0; c < fields.size() && c < row.size(); ++c) {
+      if (!fields[c].empty()) row[c] = AdoValue::Text(std::move(fields[c]));
     }
-    out.rows.push_back(std::move(row));
+    if (!out.Row(row)) return false;
+  }
+  if (reader.Changed()) {
+    error = "the file changed while it was read";
+    return false;
   }
   return true;
 }

@@ -41,45 +41,90 @@ bool StatementFailed(SourceConnection& e, BackendFailure why, const std::string&
   return true;
 }
 
-ReaderResult ReadAdo(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
-  const int kind = d.kind;
-  if (!e.connection.IsOpen()) {
-    if (!SourceOpen_Connect(folder, e.connection, d)) {
-      if (kind == kSourceDbf && !e.quiet) {
-        const Text cause = e.connection.LastError().empty() ? Text() : "\r\n(" + e.connection.LastError() + ")";
+// The open backend of an ADO, MySQL or SQLite entry; nullptr before it opens.
+DataBackend* BackendOf(SourceConnection& e) {
+  switch (e.engine) {
+    case kEngineAdo: return e.connection.IsOpen() ? e.connection.GetObject()->backend.get() : nullptr;
+    case kEngineMysql: return e.mysqlConnection.get();
+    case kEngineSqlite: return e.sqliteDatabase.get();
+    default: return nullptr;
+  }
+}
+
+// Connects the entry; false (connectFailed and openDetail set) when it cannot.
+bool Connect(const std::string& folder, SourceConnection& e, const DataSourceSettings& d) {
+  std::string error;
+  bool ok = true;
+  switch (e.engine) {
+    case kEngineAdo:
+      ok = e.connection.IsOpen() || SourceOpen_Connect(folder, e.connection, d);
+      if (!ok) error = e.connection.LastError();
+      if (!ok && d.kind == kSourceDbf && !e.quiet) {
+        const Text cause = error.empty() ? Text() : "\r\n(" + error + ")";
         Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("DBF数据库打开失败！请联系我们获取技术支持！")) + cause,
                       kMbOk | kMbIconError);
       }
-      return ReaderResult::kAbort;
-    }
-    e.recordset.SetConnection(e.connection);
+      break;
+    case kEngineMysql:
+      if (!e.mysqlConnection) e.mysqlConnection = SourceOpen_Mysql(d.mysql, &error);
+      ok = e.mysqlConnection != nullptr;
+      break;
+    case kEngineSqlite:
+      if (!e.sqliteDatabase) e.sqliteDatabase = SourceOpen_Sqlite(folder, d.sqlite, &error);
+      ok = e.sqliteDatabase != nullptr;
+      break;
+    default: return false;
   }
-  if (!e.recordset.IsOpen()) {
-    if (SourceOpen_RunsDb2Catalog(d)) {
-      AdoRecordset catalog;
-      catalog.SetConnection(e.connection);
-      catalog.Open("select tabname,tabschema,type from syscat.tables");
-      catalog.Close();
-    }
-    const bool opened = e.recordset.Open(SourceOpen_RecordQuery(folder, d, statement));
-    if (!opened && kind == kSourceDbf) {
-      // A DBF table that does not read ends the job with the reader's words.
-      const BackendFailure why = e.recordset.LastFailure();
-      e.failure = why == BackendFailure::kNone || why == BackendFailure::kFailed ? BackendFailure::kDamaged : why;
-      e.failureDetail = e.recordset.LastError();
-      return ReaderResult::kAbort;
-    }
-    if (!opened && StatementFailed(e, e.recordset.LastFailure(), e.recordset.LastError(), statement)) return ReaderResult::kAbort;
-    e.fieldCount = e.recordset.FieldCount();
+  if (!ok) {
+    e.connectFailed = true;
+    e.openDetail = error;
   }
-  if (!e.recordset.IsOpen() || !e.recordset.Move(p - 1, 1) || e.recordset.Eof() || e.recordset.Bof())
-    return ReaderResult::kNoRecord;
-  int n = e.fieldCount;
-  if (kind == kSourceExcel) n = DataSource_ExcelFieldCount(d.excel.allFieldNames);
-  if (kind == kSourceAccess) n = d.access.allFieldNames.Count();
-  if (kind == kSourceOracle) n = d.oracle.tableFieldCount;
+  return ok;
+}
+
+// The values of a record of the window as the engine's reader writes them.
+void TakeValues(SourceConnection& e, const DataSourceSettings& d, const std::vector<AdoValue>& row) {
+  const std::vector<AdoFieldInfo>& fields = e.window.fields;
+  auto type = [&](std::size_t i) { return i < fields.size() ? fields[i].type : kAdoVarChar; };
   e.values.Clear();
-  for (int i = 1; i <= n; ++i) e.values.Append(e.recordset.GetFieldText(i - 1));
+  if (e.engine == kEngineMysql) {
+    for (std::size_t i = 0; i < row.size() && i < fields.size(); ++i)
+      e.values.Append(PrintData_MysqlValueText(row[i], fields[i].type));
+    return;
+  }
+  if (e.engine == kEngineSqlite) {
+    for (std::size_t i = 0; i < row.size(); ++i) e.values.Append(PrintData_ValueText(row[i], type(i)));
+    return;
+  }
+  // ADO kinds read as many fields as the settings list (empty past the row).
+  int n = e.fieldCount;
+  if (d.kind == kSourceExcel) n = DataSource_ExcelFieldCount(d.excel.allFieldNames);
+  if (d.kind == kSourceAccess) n = d.access.allFieldNames.Count();
+  if (d.kind == kSourceOracle) n = d.oracle.tableFieldCount;
+  for (int i = 0; i < n; ++i) {
+    const std::size_t at = std::size_t(i);
+    e.values.Append(at < row.size() ? AdoValue_FieldText(row[at], type(at)) : Text());
+  }
+}
+
+ReaderResult ReadKept(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p,
+                      const Text& statement) {
+  if (!e.window.Kept()) {
+    const ReaderResult opened = PrintData_OpenRecords(folder, e, d, statement);
+    if (opened != ReaderResult::kOk) return opened;
+  }
+  DataBackend* db = BackendOf(e);
+  if (!db || p < 1) return ReaderResult::kNoRecord;
+  bool failed = false;
+  const std::vector<AdoValue>* row = e.window.Row(*db, p, &failed);
+  if (failed) {
+    // The reader that keeps the records failed or was stopped: the job ends.
+    e.failure = db->LastFailure() == BackendFailure::kNone ? BackendFailure::kFailed : db->LastFailure();
+    e.failureDetail = db->LastError();
+    return ReaderResult::kAbort;
+  }
+  if (!row) return ReaderResult::kNoRecord;
+  TakeValues(e, d, *row);
   return ReaderResult::kOk;
 }
 
@@ -95,46 +140,6 @@ ReaderResult ReadText(const std::string& folder, SourceConnection& e, const Data
     return ReaderResult::kAbort;
   }
   e.values = TextSource_SplitLine(row, d.text.separator, d.text.delimiterKind);
-  return ReaderResult::kOk;
-}
-
-ReaderResult ReadMysql(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
-  if (!e.mysqlConnection) {
-    e.mysqlConnection = SourceOpen_Mysql(d.mysql);
-    if (!e.mysqlConnection) return ReaderResult::kAbort;
-  }
-  if (!e.mysqlResult) {
-    e.mysqlResult = e.mysqlConnection->Query(SourceOpen_RecordQuery(folder, d, statement));
-    if (e.mysqlResult) e.fieldCount = int(e.mysqlResult->fields.size());
-    if (!e.mysqlResult && StatementFailed(e, e.mysqlConnection->LastFailure(), e.mysqlConnection->LastError(), statement))
-      return ReaderResult::kAbort;
-  }
-  if (!e.mysqlResult || p < 1 || std::size_t(p) > e.mysqlResult->rows.size()) return ReaderResult::kNoRecord;
-  const auto& row = e.mysqlResult->rows[std::size_t(p) - 1];
-  e.values.Clear();
-  for (std::size_t i = 0; i < row.size() && i < e.mysqlResult->fields.size(); ++i)
-    e.values.Append(PrintData_MysqlValueText(row[i], e.mysqlResult->fields[i].type));
-  return ReaderResult::kOk;
-}
-
-ReaderResult ReadSqlite(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
-  if (!e.sqliteDatabase) {
-    e.sqliteDatabase = SourceOpen_Sqlite(folder, d.sqlite);
-    if (!e.sqliteDatabase) return ReaderResult::kAbort;
-  }
-  // The result is loaded once for the job and serves every record.
-  if (!e.sqliteResult) {
-    e.sqliteResult = e.sqliteDatabase->Query(SourceOpen_RecordQuery(folder, d, statement));
-    if (!e.sqliteResult && StatementFailed(e, e.sqliteDatabase->LastFailure(), e.sqliteDatabase->LastError(), statement))
-      return ReaderResult::kAbort;
-  }
-  if (!e.sqliteResult || e.sqliteResult->rows.empty()) return ReaderResult::kNoRecord;
-  if (p < 1 || std::size_t(p) > e.sqliteResult->rows.size()) return ReaderResult::kNoRecord;
-  const auto& row = e.sqliteResult->rows[std::size_t(p) - 1];
-  e.values.Clear();
-  for (std::size_t i = 0; i < row.size(); ++i)
-    e.values.Append(PrintData_ValueText(row[i], i < e.sqliteResult->fields.size() ? e.sqliteResult->fields[i].type
-                                                                                  : kAdoVarChar));
   return ReaderResult::kOk;
 }
 
@@ -170,16 +175,16 @@ SourceConnection* PrintData_Connection(int index) {
 void SourceConnection_Close(SourceConnection& e) {
   switch (e.engine) {
     case kEngineAdo:
-      e.recordset.Close();
+      e.window.Clear();
       e.connection.Close();
       break;
     case kEngineMysql:
-      e.mysqlResult.reset();
+      e.window.Clear();
       e.mysqlConnection.reset();
       break;
     case kEngineText: e.textTable.Close(); break;
     case kEngineSqlite:
-      e.sqliteResult.reset();
+      e.window.Clear();
       e.sqliteDatabase.reset();
       break;
     default: break;
@@ -191,17 +196,109 @@ void PrintData_CloseAll() {
   Table().clear();
 }
 
-void PrintData_ResetConnections(LabelDocument& doc) {
+void PrintData_ResetConnections(LabelDocument& doc, bool keepOpened) {
+  std::vector<std::unique_ptr<SourceConnection>> opened;
+  if (keepOpened) opened.swap(Table());
   PrintData_CloseAll();
   const List<LabelObject>& objects = doc.labelObjects;
   for (int i = 1; i <= objects.Count(); ++i) {
     const LabelObject& o = *objects.At(i);
     if (o.body.kind != kKindDataSource) continue;
-    auto entry = std::make_unique<SourceConnection>();
-    entry->name = o.caption;
-    entry->engine = SourceEngine_Of(o.body.dataSource().kind);
+    const int engine = SourceEngine_Of(o.body.dataSource().kind);
+    std::unique_ptr<SourceConnection> entry;
+    for (auto& kept : opened) {
+      if (kept && kept->name == o.caption && kept->engine == engine) {
+        entry = std::move(kept);
+        break;
+      }
+    }
+    if (!entry) {
+      entry = std::make_unique<SourceConnection>();
+      entry->name = o.caption;
+      entry->engine = engine;
+    }
+    // The counts of the job read no records: every entry starts at none.
+    entry->values.Clear();
+    entry->cachedRecord = 0;
+    entry->readerCalls = 0;
     Table().push_back(std::move(entry));
   }
+  for (auto& left : opened) {
+    if (left) SourceConnection_Close(*left);
+  }
+}
+
+ReaderResult PrintData_OpenRecords(const std::string& folder, SourceConnection& e, const DataSourceSettings& d,
+                                   const Text& statement) {
+  e.connectFailed = false;
+  e.openFailure = BackendFailure::kNone;
+  e.openDetail.clear();
+  if (e.window.Kept()) return ReaderResult::kOk;
+  if (!Connect(folder, e, d)) return ReaderResult::kAbort;
+  DataBackend* db = BackendOf(e);
+  if (!db) return ReaderResult::kAbort;
+  if (e.engine == kEngineAdo && SourceOpen_RunsDb2Catalog(d)) {
+    AdoRecordset catalog;
+    catalog.SetConnection(e.connection);
+    catalog.Open("select tabname,tabschema,type from syscat.tables");
+    catalog.Close();
+  }
+  const bool stated = !statement.empty() && DataSource_TakesStatement(d.kind);
+  // The statement itself first: one that may not run says so before it runs.
+  if (stated && !db->CheckStatement(statement)) {
+    e.openFailure = db->LastFailure();
+    e.openDetail = db->LastError();
+    StatementFailed(e, e.openFailure, e.openDetail, statement);
+    return ReaderResult::kAbort;
+  }
+  const Text query = SourceOpen_RecordQuery(folder, d, statement);
+  if (query.empty() || !e.window.Keep(*db, query)) {
+    e.openFailure = query.empty() ? BackendFailure::kFailed : db->LastFailure();
+    e.openDetail = query.empty() ? Text() : Text(db->LastError());
+    // A DBF table that does not read ends the job with the reader's words.
+    if (d.kind == kSourceDbf) {
+      e.failure = e.openFailure == BackendFailure::kNone || e.openFailure == BackendFailure::kFailed
+                      ? BackendFailure::kDamaged
+                      : e.openFailure;
+      e.failureDetail = e.openDetail;
+      return ReaderResult::kAbort;
+    }
+    if (StatementFailed(e, e.openFailure, e.openDetail, statement)) return ReaderResult::kAbort;
+    return ReaderResult::kNoRecord;
+  }
+  e.fieldCount = int(e.window.fields.size());
+  return ReaderResult::kOk;
+}
+
+bool RecordWindow::Keep(DataBackend& db, const std::string& sql) {
+  Clear();
+  std::int64_t kept = 0;
+  if (!db.Spool(sql, {}, fields, kept)) return false;
+  count = kept;
+  return true;
+}
+
+const std::vector<AdoValue>* RecordWindow::Row(DataBackend& db, std::int64_t p, bool* failed) {
+  *failed = false;
+  if (p < 1 || p > count) return nullptr;
+  if (p < first || p >= first + std::int64_t(rows.size())) {
+    rows.clear();
+    first = p;
+    if (!db.SpooledRows(p, kRows, rows)) {
+      rows.clear();
+      *failed = true;
+      return nullptr;
+    }
+  }
+  const std::size_t at = std::size_t(p - first);
+  return at < rows.size() ? &rows[at] : nullptr;
+}
+
+void RecordWindow::Clear() {
+  fields.clear();
+  rows.clear();
+  count = -1;
+  first = 1;
 }
 
 int PrintData_FindConnection(const Text& name) {
@@ -215,11 +312,10 @@ ReaderResult PrintData_ReadRecord(const std::string& folder, SourceConnection& e
   ++e.readerCalls;
   switch (d.kind) {
     case kSourceText: return ReadText(folder, e, d, p);
-    case kSourceMySql: return ReadMysql(folder, e, d, p, statement);
-    case kSourceSqlite: return ReadSqlite(folder, e, d, p, statement);
+    case kSourceMySql: case kSourceSqlite:
     case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf: case kSourceEdb:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
-      return ReadAdo(folder, e, d, p, statement);
+      return ReadKept(folder, e, d, p, statement);
     default: return ReaderResult::kNoRecord;
   }
 }

@@ -21,6 +21,26 @@
 
 namespace kv {
 
+// The records of a source's statement as the print reads them: run once and
+// kept by the source's reader (DataBackend::Spool), then brought over a
+// window at a time, so that what the program holds does not grow with the
+// number of records.
+struct RecordWindow {
+  static constexpr std::size_t kRows = 256;
+  std::vector<AdoFieldInfo> fields;
+  std::int64_t count = -1;  // records kept; -1: not run yet
+  std::int64_t first = 1;   // position of rows[0]
+  std::vector<std::vector<AdoValue>> rows;
+
+  bool Kept() const { return count >= 0; }
+  // Runs the statement once; false with db's failure set.
+  bool Keep(DataBackend& db, const std::string& sql);
+  // Record p (from 1); nullptr past the end, or when the reader fails
+  // (*failed set, db's failure says why).
+  const std::vector<AdoValue>* Row(DataBackend& db, std::int64_t p, bool* failed);
+  void Clear();
+};
+
 enum SourceEngine : int { kEngineAdo = 0, kEngineMysql = 1, kEngineText = 3, kEngineSqlite = 4 };
 int SourceEngine_Of(int kind);
 
@@ -29,24 +49,29 @@ struct SourceConnection {
   int engine = kEngineAdo;
   int fieldCount = 0;
   AdoConnection connection;
-  AdoRecordset recordset;
   std::unique_ptr<DataBackend> mysqlConnection;
-  std::unique_ptr<AdoResult> mysqlResult;
   TextTable textTable;
   std::unique_ptr<DataBackend> sqliteDatabase;
-  std::unique_ptr<AdoResult> sqliteResult;  // the whole result, loaded once per job
+  RecordWindow window;  // the records of an ADO, MySQL or SQLite source, run once per job
   List<Text> values;                        // fields of cachedRecord
   int cachedRecord = 0;
   int readerCalls = 0;  // reader calls since the entry was built
   bool quiet = false;   // no message of the reader's own (the sums)
   BackendFailure failure = BackendFailure::kNone;  // why the record query failed, when a reader aborted for it
   Text failureDetail;  // the engine's words for it
+  // How the last opening of the records went (PrintData_OpenRecords):
+  // whether the connection failed, and the engine's failure and words.
+  bool connectFailed = false;
+  BackendFailure openFailure = BackendFailure::kNone;
+  Text openDetail;
 };
 
 // The table (entries 1-based through PrintData_Connection).
 int PrintData_ConnectionCount();
 SourceConnection* PrintData_Connection(int index);
-void PrintData_ResetConnections(LabelDocument& doc);
+// With keepOpened, an entry already opened for the job (its records kept
+// by the count) stays for the source of its name.
+void PrintData_ResetConnections(LabelDocument& doc, bool keepOpened = false);
 void PrintData_CloseAll();
 // 1-based index of the first entry of that name; 0 when none.
 int PrintData_FindConnection(const Text& name);
@@ -58,6 +83,14 @@ enum class ReaderResult { kOk, kAbort, kNoRecord };
 // applied) into the entry's values. settings is the caller's copy.
 ReaderResult PrintData_ReadRecord(const std::string& folder, SourceConnection& entry, const DataSourceSettings& settings, int position,
                                   const Text& statement);
+
+// Opens an ADO, MySQL or SQLite source's connection and runs its record
+// query once (kept in the entry's window); the other engines open on their
+// first read. kAbort when it fails (the entry's failure set when the job
+// must end for it). A statement of the user's is checked before it runs,
+// so that one that may not run is named as refused (openFailure).
+ReaderResult PrintData_OpenRecords(const std::string& folder, SourceConnection& entry,
+                                   const DataSourceSettings& settings, const Text& statement);
 
 // Closes what an entry opened (by its engine).
 void SourceConnection_Close(SourceConnection& entry);

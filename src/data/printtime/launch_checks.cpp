@@ -76,10 +76,10 @@ Text MissingSourceFile(LabelDocument& doc, bool* notAFile) {
 
 }  // namespace
 
-int Print_CountJobRecords(LabelDocument& doc, CountFailure& failure) {
+int Print_CountJobRecords(LabelDocument& doc, CountFailure& failure, bool intoJob) {
   failure = CountFailure();
   if (!Print_CountVariableObjects(doc, nullptr, false)) return 0;
-  failure = DataSources_CountRecords(doc);
+  failure = DataSources_CountRecords(doc, intoJob);
   const int records = Print_MaxSourceRecordCount(doc);
   return records == 0 ? -2 : records;
 }
@@ -127,8 +127,18 @@ PrintJobOutcome Print_Launch(PrintRun& run, LabelDocument& doc, const PrintJob& 
             + missing, kMbIconWarning);
     return PrintJobOutcome::kRefused;
   }
+  // The sources are counted into the job's connection table: each runs its
+  // statement once, in one reader, which the print then reads. Whatever
+  // ends the launch before the job closes them.
+  PrintData_ResetConnections(doc);
+  struct CloseUnlessKept {
+    bool kept = false;
+    ~CloseUnlessKept() {
+      if (!kept) PrintData_CloseAll();
+    }
+  } opened;
   CountFailure failure;
-  const int records = Print_CountJobRecords(doc, failure);
+  const int records = Print_CountJobRecords(doc, failure, true);
   if (failure.why == BackendFailure::kStopped) return PrintJobOutcome::kStopped;
   if (Print_RefuseFailedCount(records, failure)) return PrintJobOutcome::kRefused;
   // An ordinary printer always prints one column; an implausible stored
@@ -144,10 +154,12 @@ PrintJobOutcome Print_Launch(PrintRun& run, LabelDocument& doc, const PrintJob& 
     return PrintJobOutcome::kRefused;
   }
 
-  ResetJob(run, doc);
+  PrintEngine::ResetJobState(run, doc);
   if (PrintLaunch_Windows().mergePageHeader) PrintLaunch_Windows().mergePageHeader();
-  PrintData_ResetConnections(doc);
+  PrintData_ResetConnections(doc, true);
   if (mode == 0) {
+    // The preview reads on after the launch returns.
+    opened.kept = true;
     if (PrintLaunch_Windows().preview) PrintLaunch_Windows().preview(run, job);
     return PrintJobOutcome::kCompleted;
   }

@@ -32,7 +32,9 @@ PrintLaunchWindows& PrintLaunch_Windows();
 // PrintJobData's countRecords tells it. failure tells the first source whose
 // count failed and why.
 int Print_CountJobRecords(LabelDocument& doc);
-int Print_CountJobRecords(LabelDocument& doc, CountFailure& failure);
+// intoJob: counted into the job's connection table, whose entries keep
+// their records for the print (DataSources_CountRecords).
+int Print_CountJobRecords(LabelDocument& doc, CountFailure& failure, bool intoJob = false);
 // After Print_CountJobRecords: says why the job cannot go on (a failed count
 // or no records, -1) and returns true, or returns false when it can.
 bool Print_RefuseFailedCount(int records, const CountFailure& failure);

@@ -2,6 +2,7 @@
 
 #include "data/access/ado_recordset.h"
 #include "data/access/text_table.h"
+#include "data/printtime/connection_table.h"
 #include "data/printtime/print_lookups.h"
 #include "data/printtime/record_source.h"
 #include "data/printtime/source_open.h"
@@ -126,9 +127,38 @@ int CountSqlite(LabelDocument& doc, const DataSourceSettings& d, const Text& sta
   return result->rows[0][0].ToDouble(n) ? Low32(std::int64_t(n)) : 0;
 }
 
+// The count of a job's source: its records are run once into the job's
+// entry, which the print then reads (no second run, no second reader).
+int CountKept(LabelDocument& doc, SourceConnection& entry, const DataSourceSettings& d, const Text& statement,
+              bool& failed, CountFailure& why) {
+  failed = true;
+  const bool quiet = entry.quiet;
+  entry.quiet = true;
+  const ReaderResult r = PrintData_OpenRecords(LabelDocument_Folder(doc), entry, d, statement);
+  entry.quiet = quiet;
+  if (r == ReaderResult::kOk) {
+    failed = false;
+    return Low32(entry.window.count);
+  }
+  const bool stated = !statement.empty() && DataSource_TakesStatement(d.kind);
+  why.detail = entry.openDetail;
+  if (entry.connectFailed) {
+    // An SQLite file that does not open is the file's failure.
+    why.why = d.kind == kSourceSqlite ? BackendFailure::kNone : BackendFailure::kFailed;
+    why.part = CountFailure::Part::kConnection;
+    return 0;
+  }
+  why.why = entry.openFailure;
+  // Without a statement of the user's the query is the kind's own: on a
+  // data file its failure is the file's, not a statement's.
+  why.part = stated || DataSource_FileOf(d).empty() ? CountFailure::Part::kStatement : CountFailure::Part::kFile;
+  return 0;
+}
+
 }  // namespace
 
-int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, CountFailure* failure) {
+int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, CountFailure* failure,
+                            SourceConnection* entry) {
   CountFailure why;
   if (failure) *failure = CountFailure();
   const RecordSource source = RecordSource_Of(d);
@@ -136,7 +166,10 @@ int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, Cou
   const Text& statement = source.statement;
   bool failed = false;
   int count = 0;
-  switch (d.kind) {
+  const int engine = SourceEngine_Of(d.kind);
+  if (entry && (engine == kEngineAdo || engine == kEngineMysql || engine == kEngineSqlite)) {
+    count = CountKept(doc, *entry, d, statement, failed, why);
+  } else switch (d.kind) {
     case kSourceText: count = CountText(doc, d, failed, why); break;
     case kSourceMySql: count = CountMysql(doc, d, statement, failed, why); break;
     case kSourceSqlite: count = CountSqlite(doc, d, statement, failed, why); break;
@@ -204,14 +237,25 @@ Text SourceFailure_Message(const CountFailure& f) {
   }
 }
 
-CountFailure DataSources_CountRecords(LabelDocument& doc) {
+CountFailure DataSources_CountRecords(LabelDocument& doc, bool intoJob) {
   CountFailure first;
   if (!Print_CountVariableObjects(doc, nullptr, false)) return first;
   for (int i = 1; i <= doc.labelObjects.Count(); ++i) {
     LabelObject& o = *doc.labelObjects.At(i);
     if (o.body.kind != kKindDataSource) continue;
     CountFailure why;
-    const int count = DataSource_CountRecords(doc, o.body.dataSource(), &why);
+    // A job's source is counted into its entry, the first of its name.
+    SourceConnection* entry = nullptr;
+    if (intoJob) {
+      const int at = PrintData_FindConnection(o.caption);
+      int same = 0;
+      for (int j = 1; j <= i; ++j) {
+        const LabelObject& other = *doc.labelObjects.At(j);
+        if (other.body.kind == kKindDataSource && other.caption == o.caption) ++same;
+      }
+      if (same == 1) entry = PrintData_Connection(at);
+    }
+    const int count = DataSource_CountRecords(doc, o.body.dataSource(), &why, entry);
     o.body.dataSource().recordCount = count;
     doc.printSettings.quantity = count;
     if (why.why != BackendFailure::kNone && first.why == BackendFailure::kNone) {

@@ -33,10 +33,18 @@ Text DataSource_FileOf(const DataSourceSettings& settings);
 // a stop, or a failure that is no data file's.
 Text SourceFailure_Message(const CountFailure& failure);
 
-CountFailure DataSources_CountRecords(LabelDocument& doc);
+struct SourceConnection;
+
+// intoJob: the sources are counted into the job's connection table
+// (PrintData_ResetConnections built it), whose entries keep their records
+// for the print.
+CountFailure DataSources_CountRecords(LabelDocument& doc, bool intoJob = false);
 // The count of one source's records: a range from its two numbers (never
 // below 0, the source not opened), a statement or the whole source by the
-// kind's count query. *failure (when given) says why a count failed.
-int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& settings, CountFailure* failure = nullptr);
+// kind's count query; with a job's entry, an ADO, MySQL or SQLite source's
+// records are run once and kept in it for the print. *failure (when given)
+// says why a count failed.
+int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& settings, CountFailure* failure = nullptr,
+                            SourceConnection* entry = nullptr);
 
 }  // namespace kv

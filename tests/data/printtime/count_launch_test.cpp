@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -398,6 +399,62 @@ TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
 
 // Every label of the quantity prints, whatever start position is stored:
 // below the first cell or beyond the page it is the first cell.
+// A job reads its records a window at a time from one run of its
+// statement, kept by the source's one reader: under a reader limit far
+// below what holding the records takes, every record prints, and with the
+// data file gone between the count and the print (where the page header is
+// merged; a second run or a second reader would open it again) the job
+// still prints every record as it was counted.
+TEST_F(LaunchTest, RecordsComeAWindowAtATimeFromOneRunOfTheStatement) {
+  constexpr int kRecords = 20000;
+  const std::string wide(2000, 'w');  // 40 MB of records in all
+  std::vector<Row> rows;
+  std::vector<std::string> lines{"code,name"};
+  for (int i = 1; i <= kRecords; ++i) {
+    rows.push_back({"C" + std::to_string(i), wide, double(i)});
+    lines.push_back("C" + std::to_string(i) + "," + wide);
+  }
+  const std::string folder = dir_.File("text");
+  std::filesystem::create_directory(folder);
+  {
+    std::ofstream out(folder + "/list.csv", std::ios::binary);
+    for (const std::string& line : lines) out << line << "\r\n";
+  }
+  DataSourceSettings text;
+  text.kind = kSourceCustom;
+  text.custom.connectionText = "Driver={Microsoft Text Driver (*.txt; *.csv)};Dbq=" + folder + ";";
+  text.custom.rangeOrStatement = "sql|select code, name from [list.csv]";
+  struct Case {
+    const char* name;
+    DataSourceSettings settings;
+    std::string file;  // removed after the count
+  };
+  const Case cases[] = {
+      {"SQLite file", Sqlite(MakeSqlite("big.db", rows), "sql|select code, name from goods", 0), dir_.File("big.db")},
+      {"text folder", text, folder + "/list.csv"},
+  };
+  setenv("KORVANT_READER_MEMORY_MB", "64", 1);
+  for (const Case& c : cases) {
+    TestDoc().labelObjects.Clear();
+    AddSource("db", c.settings);
+    const int code = AddBound(kKindText, "db", 0);
+    const int name = AddBound(kKindText, "db", 1);
+    test::RecordingJob job(run_);
+    PrintLaunch_Windows().mergePageHeader = [&] { std::filesystem::remove(c.file); };
+    int labels = 0, wrong = 0;
+    job.onLabel = [&](int) {
+      ++labels;
+      if (job.Value(code).text != "C" + std::to_string(labels) || job.Value(name).text != wide) ++wrong;
+    };
+    test::ScriptedUi ui;
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted) << c.name;
+    EXPECT_EQ(labels, kRecords) << c.name;
+    EXPECT_EQ(wrong, 0) << c.name;
+    EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{}) << c.name;
+  }
+  unsetenv("KORVANT_READER_MEMORY_MB");
+}
+
 TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
   struct Case {
     int start;

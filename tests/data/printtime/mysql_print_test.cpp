@@ -97,9 +97,10 @@ TEST_F(MysqlPrintTest, CountsAndTheCopiesSum) {
   EXPECT_EQ(PrintData_SumField(TestDoc()), 5);
 }
 
-// A statement of 10^7 rows is counted as the rows arrive, none held, and
-// the same rows as a record set end as too large at print time with a
-// message that says so.
+// A statement of 10^7 rows is counted as the rows arrive, none held; at
+// print time the records of a statement of 10^6 rows are kept by the reader
+// and read a window at a time: the last one reads, and neither the program
+// nor the reader holds them.
 TEST_F(MysqlPrintTest, TenMillionRowsAreCountedWithoutBeingHeld) {
   settings_.mysql.rangeOrStatement = "sql|select seq from seq_1_to_10000000";
   CountFailure failure;
@@ -108,14 +109,21 @@ TEST_F(MysqlPrintTest, TenMillionRowsAreCountedWithoutBeingHeld) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "peak KiB";
-  settings_.recordCount = 10000000;
+  settings_.mysql.rangeOrStatement = "sql|select seq from seq_1_to_1000000";
+  settings_.recordCount = 1000000;
   AddSource("my", settings_);
   PrintData_ResetConnections(TestDoc());
   test::ScriptedUi ui;
-  EXPECT_TRUE(PrintData_ReadField(test::PassLabel(), AddBound(kKindText, "my", 0), 1, 0).IsAbort());
-  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“my”的查询结果过大，无法读取！"});
+  const int bound = AddBound(kKindText, "my", 0);
+  EXPECT_EQ(PrintData_ReadField(test::PassLabel(), bound, 1000000, 0).text, "1000000");
+  EXPECT_EQ(PrintData_ReadField(test::PassLabel(), bound, 2, 0).text, "2");
+  EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{});
   getrusage(RUSAGE_SELF, &usage);
-  EXPECT_LT(usage.ru_maxrss, 700L * 1024) << "peak KiB";
+  EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "peak KiB";
+  // The readers, once ended and waited for.
+  PrintData_CloseAll();
+  getrusage(RUSAGE_CHILDREN, &usage);
+  EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "the reader's peak KiB";
 }
 
 // A statement that would run for minutes is ended by the server at the
