@@ -192,19 +192,25 @@ bool ReadOptions(WireCursor& c, BackendRequest& request, BackendOptions& options
   return c.ok() && c.AtEnd();
 }
 
+// A statement and its values ('Q', 'P'); false when the request is damaged.
+bool ReadStatement(WireCursor& c, std::string& sql, std::vector<AdoValue>& params) {
+  sql = std::string(c.Text());
+  const std::uint32_t count = c.U32();
+  for (std::uint32_t i = 0; i < count && c.ok(); ++i) {
+    AdoValue v;
+    if (c.SizedValue(v)) params.push_back(std::move(v));
+  }
+  return c.ok() && c.AtEnd();
+}
+
 // One call on the open backend; false when the request is damaged.
 bool Serve(DataBackend& backend, char tag, std::string_view payload) {
   WireCursor c(payload);
   switch (tag) {
     case 'Q': {
-      const std::string sql(c.Text());
-      const std::uint32_t count = c.U32();
+      std::string sql;
       std::vector<AdoValue> params;
-      for (std::uint32_t i = 0; i < count && c.ok(); ++i) {
-        AdoValue v;
-        if (c.SizedValue(v)) params.push_back(std::move(v));
-      }
-      if (!c.ok() || !c.AtEnd()) return false;
+      if (!ReadStatement(c, sql, params)) return false;
       std::unique_ptr<AdoResult> result = backend.QueryBound(sql, params);
       const bool ok = result != nullptr;
       if (result) SendResult(*result);
@@ -213,14 +219,9 @@ bool Serve(DataBackend& backend, char tag, std::string_view payload) {
       return true;
     }
     case 'P': {
-      const std::string sql(c.Text());
-      const std::uint32_t count = c.U32();
+      std::string sql;
       std::vector<AdoValue> params;
-      for (std::uint32_t i = 0; i < count && c.ok(); ++i) {
-        AdoValue v;
-        if (c.SizedValue(v)) params.push_back(std::move(v));
-      }
-      if (!c.ok() || !c.AtEnd()) return false;
+      if (!ReadStatement(c, sql, params)) return false;
       if (!spool.Reset()) {
         Reply(false, nullptr, "the rows cannot be kept", BackendFailure::kFailed);
         return true;

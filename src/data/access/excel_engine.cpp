@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <pugixml.hpp>
 
@@ -35,18 +36,6 @@ struct Budget {
 void Put(Sheet& sheet, std::size_t row, std::size_t col, AdoValue v, Budget& budget) {
   budget.Charge(sizeof(SheetCell) + v.text.size());
   sheet.cells.push_back({static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(col), std::move(v)});
-}
-
-// ---- .xls ----
-
-// freexl is not safe on damaged files: the file reader child reads it.
-bool ReadXls(const std::string& path, std::size_t fileBytes, std::vector<Sheet>& out, std::string& error) {
-  WireResult read;
-  SandboxLimits limits = SandboxLimits::ForFile(fileBytes);
-  limits.outputBytes = std::min(limits.outputBytes, Source_MemoryBudget(fileBytes));
-  if (!Sandbox_Read({"xls", path}, limits, read, error)) return false;
-  out = std::move(read.sheets);
-  return true;
 }
 
 // ---- .xlsx ----
@@ -399,6 +388,35 @@ bool XlsxCells(const Xlsx& book, const XlsxSheet& sheet, const CellTake& take) {
          parser.Feed(nullptr, 0, true);
 }
 
+// ---- .xls ----
+
+// freexl is not safe on damaged files: the file reader child reads it and
+// sends each sheet's cells row by row ('S' a sheet, 'C' its cells), which
+// are handed on as they arrive: take gets the cells of sheet `only` (every
+// sheet's when it is npos) with the sheet's index, sheet each sheet's name.
+bool XlsCells(const std::string& path, std::size_t fileBytes, std::size_t only,
+              const std::function<void(const std::string&)>& sheet,
+              const std::function<bool(std::size_t, std::size_t, std::size_t, AdoValue)>& take, std::string& error) {
+  std::size_t index = 0;
+  bool begun = false;
+  auto record = [&](char tag, std::string_view p) {
+    if (tag == 'S') {
+      if (begun) ++index;
+      begun = true;
+      if (sheet) sheet(std::string(p));
+      return true;
+    }
+    if (tag != 'C' || !begun || p.size() < 9) return false;
+    WireCursor c(p);
+    const std::uint32_t row = c.U32(), col = c.U32();
+    AdoValue v;
+    if (!Wire_ReadValue(p.substr(8), v)) return false;
+    if (only != std::string::npos && index != only) return true;
+    return take(index, row, col, std::move(v));
+  };
+  return Sandbox_ReadEach({"xls", path}, SandboxLimits::ForFile(fileBytes), record, error);
+}
+
 bool ReadXlsx(const std::string& path, std::size_t fileBytes, Xlsx& out, std::string& error) {
   Zip zip(path);
   std::string bytes;
@@ -584,41 +602,34 @@ SheetShape ShapeOf(const std::function<bool(const CellTake&)>& each, bool header
   return shape;
 }
 
+// The cells of sheet i of a workbook, in the order of its file.
+using SheetCells = std::function<bool(std::size_t sheet, const CellTake& take)>;
+
 class ExcelSource : public TableSource {
  public:
-  ExcelSource(std::vector<Sheet> sheets, bool header, std::size_t budget)
-      : sheets_(std::move(sheets)), header_(header), budget_(budget) {}
-  ExcelSource(Xlsx book, std::vector<SheetShape> shapes, bool header, std::size_t budget)
-      : book_(std::move(book)), shapes_(std::move(shapes)), header_(header), budget_(budget) {}
+  ExcelSource(std::vector<std::string> names, std::vector<SheetShape> shapes, SheetCells cells, bool header,
+              std::size_t budget)
+      : names_(std::move(names)), shapes_(std::move(shapes)), cells_(std::move(cells)), header_(header),
+        budget_(budget) {}
   std::vector<AdoTableEntry> Tables() override {
     std::vector<AdoTableEntry> out;
-    for (const Sheet& s : sheets_) out.push_back({s.name + "$", "SYSTEM TABLE"});
-    for (const XlsxSheet& s : book_.sheets) out.push_back({s.name + "$", "SYSTEM TABLE"});
+    for (const std::string& n : names_) out.push_back({n + "$", "SYSTEM TABLE"});
     return out;
   }
   std::vector<std::string> OtherNames(const std::string& table) override {
     return {table.substr(0, table.size() - 1)};
   }
   bool Load(const std::string& table, TableSink& out, std::string& error) override {
-    for (Sheet& s : sheets_) {
-      if (s.name + "$" != table) continue;
-      const auto each = SortedCells(s);
-      bool read = true;
-      const SheetShape shape = ShapeOf(each, header_, read);
-      return SheetTable(shape, budget_, each, out, error);
-    }
-    for (std::size_t i = 0; i < book_.sheets.size(); ++i) {
-      const XlsxSheet& s = book_.sheets[i];
-      if (s.name + "$" != table) continue;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (names_[i] + "$" != table) continue;
       if (shapes_[i].ordered) {
-        // Read again from the file as it inflates: no cell is held.
-        return SheetTable(shapes_[i], budget_, [&](const CellTake& take) { return XlsxCells(book_, s, take); }, out,
-                          error);
+        // Read again from the file: no cell is held.
+        return SheetTable(shapes_[i], budget_, [&](const CellTake& take) { return cells_(i, take); }, out, error);
       }
       // Cells out of order are held (charged to the budget) and sorted.
       Sheet held;
       Budget budget{budget_};
-      if (!XlsxCells(book_, s, [&](std::size_t r, std::size_t c, AdoValue v) {
+      if (!cells_(i, [&](std::size_t r, std::size_t c, AdoValue v) {
             Put(held, r, c, std::move(v), budget);
             return true;
           })) {
@@ -634,11 +645,11 @@ class ExcelSource : public TableSource {
   }
 
  private:
-  std::vector<Sheet> sheets_;   // an .xls workbook's cells
-  Xlsx book_;                   // an .xlsx workbook, read a sheet at a time
+  std::vector<std::string> names_;  // GBK, without "$"
   std::vector<SheetShape> shapes_;
+  SheetCells cells_;
   bool header_;
-  std::size_t budget_;  // bytes a sheet's table may take
+  std::size_t budget_;  // bytes a sheet's held cells may take
 };
 
 }  // namespace
@@ -662,25 +673,52 @@ std::unique_ptr<TableSource> ExcelSource_Make(const std::string& path, bool head
   }
   const std::size_t size = static_cast<std::size_t>(st.st_size);
   const std::size_t budget = Source_MemoryBudget(size);
+  // Every sheet is read through once now: a damaged one fails the
+  // workbook's opening, and each sheet's table is known before a statement
+  // reads it.
   try {
     if (std::memcmp(magic, "PK\x03\x04", 4) != 0) {
-      std::vector<Sheet> sheets;
-      if (ReadXls(path, size, sheets, err)) return std::make_unique<ExcelSource>(std::move(sheets), header, budget);
-    } else if (Xlsx book; ReadXlsx(path, size, book, err)) {
-      // Every sheet is read through once now: a damaged one fails the
-      // workbook's opening, and each sheet's table is known before a
-      // statement reads it.
+      std::vector<std::string> names;
       std::vector<SheetShape> shapes;
-      for (const XlsxSheet& s : book.sheets) {
+      const bool read = XlsCells(
+          path, size, std::string::npos,
+          [&](const std::string& name) {
+            names.push_back(name);
+            shapes.emplace_back().header = header;
+          },
+          [&](std::size_t i, std::size_t r, std::size_t c, AdoValue v) {
+            if (i < shapes.size()) shapes[i].Take(r, c, v);
+            return true;
+          },
+          err);
+      if (read) {
+        SheetCells cells = [path, size](std::size_t i, const CellTake& take) {
+          std::string ignored;
+          return XlsCells(
+              path, size, i, nullptr,
+              [&take](std::size_t, std::size_t r, std::size_t c, AdoValue v) { return take(r, c, std::move(v)); },
+              ignored);
+        };
+        return std::make_unique<ExcelSource>(std::move(names), std::move(shapes), std::move(cells), header, budget);
+      }
+    } else if (auto book = std::make_shared<Xlsx>(); ReadXlsx(path, size, *book, err)) {
+      std::vector<std::string> names;
+      std::vector<SheetShape> shapes;
+      for (const XlsxSheet& s : book->sheets) {
         bool read = true;
-        shapes.push_back(ShapeOf([&](const CellTake& take) { return XlsxCells(book, s, take); }, header, read));
+        names.push_back(s.name);
+        shapes.push_back(ShapeOf([&](const CellTake& take) { return XlsxCells(*book, s, take); }, header, read));
         if (!read) {
           err = "a sheet of the workbook cannot be read";
           break;
         }
       }
-      if (shapes.size() == book.sheets.size() && err.empty())
-        return std::make_unique<ExcelSource>(std::move(book), std::move(shapes), header, budget);
+      if (err.empty()) {
+        SheetCells cells = [book](std::size_t i, const CellTake& take) {
+          return XlsxCells(*book, book->sheets[i], take);
+        };
+        return std::make_unique<ExcelSource>(std::move(names), std::move(shapes), std::move(cells), header, budget);
+      }
     }
   } catch (const std::bad_alloc&) {
     err = "the workbook is too large";

@@ -226,72 +226,29 @@ bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& lim
   return true;
 }
 
-bool Sandbox_ReadTable(const std::vector<std::string>& args, const SandboxLimits& limits, TableSink& out,
-                       std::string& error) {
+bool Sandbox_ReadEach(const std::vector<std::string>& args, const SandboxLimits& limits,
+                      const std::function<bool(char, std::string_view)>& take, std::string& error) {
   WireStream stream(kRowMemoryLimit);
-  std::vector<AdoFieldInfo> fields;
-  std::vector<AdoValue> row;
-  bool inRow = false, begun = false, ended = false;
   std::string refusal, takeError;
-  auto begin = [&] {
-    if (begun) return true;
-    begun = true;
-    if (!fields.empty() && out.Fields(fields)) return true;
-    takeError = fields.empty() ? "the table cannot be read" : out.error;
-    return false;
-  };
-  auto flush = [&] {
-    if (!inRow) return true;
-    inRow = false;
-    row.resize(fields.size(), AdoValue::Null());
-    if (out.Row(row)) return true;
-    takeError = out.error;
-    return false;
-  };
-  auto take = [&](const char* data, std::size_t n) {
+  bool ended = false;
+  auto records = [&](const char* data, std::size_t n) {
     stream.Append(data, n);
     char tag = 0;
     std::string_view p;
     while (stream.Next(tag, p)) {
-      bool ok = !ended;
-      switch (tag) {
-        case 'F': {
-          if (begun || p.size() < 8) {
-            ok = false;
-            break;
-          }
-          WireCursor c(p);
-          AdoFieldInfo f;
-          f.type = static_cast<std::int32_t>(c.U32());
-          f.definedSize = static_cast<std::int32_t>(c.U32());
-          f.attributes = 0x20;
-          f.name = std::string(p.substr(8));
-          fields.push_back(std::move(f));
-          break;
-        }
-        case 'R':
-          ok = ok && p.empty() && flush() && begin();
-          row.clear();
-          inRow = true;
-          break;
-        case 'V': {
-          AdoValue v;
-          ok = ok && inRow && row.size() < fields.size() && Wire_ReadValue(p, v);
-          if (ok) row.push_back(std::move(v));
-          if (ok && AdoRow_TooLarge(row)) {
-            takeError = "a row is larger than may be held";
-            ok = false;
-          }
-          break;
-        }
-        case 'E': refusal = std::string(p.substr(0, 1000)); break;
-        case 'Z':
-          ended = true;
-          ok = ok && flush() && (!refusal.empty() || begin());
-          break;
-        default: ok = false;
+      if (ended) {
+        takeError = "the file reader sent more after its end";
+        return false;
       }
-      if (!ok) {
+      if (tag == 'E') {
+        refusal = std::string(p.substr(0, 1000));
+        continue;
+      }
+      if (tag == 'Z') {
+        ended = true;
+        continue;
+      }
+      if (!take(tag, p)) {
         if (takeError.empty()) takeError = "the file reader sent damaged rows";
         return false;
       }
@@ -300,10 +257,7 @@ bool Sandbox_ReadTable(const std::vector<std::string>& args, const SandboxLimits
     takeError = "the file reader sent damaged rows";
     return false;
   };
-  if (!RunReader(args, limits, take, takeError, error)) {
-    if (!takeError.empty()) error = takeError;
-    return false;
-  }
+  if (!RunReader(args, limits, records, takeError, error)) return false;
   if (!refusal.empty()) {
     error = refusal;
     return false;
@@ -313,6 +267,65 @@ bool Sandbox_ReadTable(const std::vector<std::string>& args, const SandboxLimits
     return false;
   }
   return true;
+}
+
+bool Sandbox_ReadTable(const std::vector<std::string>& args, const SandboxLimits& limits, TableSink& out,
+                       std::string& error) {
+  std::vector<AdoFieldInfo> fields;
+  std::vector<AdoValue> row;
+  bool inRow = false, begun = false;
+  std::string why;
+  auto begin = [&] {
+    if (begun) return true;
+    begun = true;
+    if (!fields.empty() && out.Fields(fields)) return true;
+    why = fields.empty() ? "the table cannot be read" : out.error;
+    return false;
+  };
+  auto flush = [&] {
+    if (!inRow) return true;
+    inRow = false;
+    row.resize(fields.size(), AdoValue::Null());
+    if (out.Row(row)) return true;
+    why = out.error;
+    return false;
+  };
+  auto take = [&](char tag, std::string_view p) {
+    switch (tag) {
+      case 'F': {
+        if (begun || p.size() < 8) return false;
+        WireCursor c(p);
+        AdoFieldInfo f;
+        f.type = static_cast<std::int32_t>(c.U32());
+        f.definedSize = static_cast<std::int32_t>(c.U32());
+        f.attributes = 0x20;
+        f.name = std::string(p.substr(8));
+        fields.push_back(std::move(f));
+        return true;
+      }
+      case 'R':
+        if (!p.empty() || !flush() || !begin()) return false;
+        row.clear();
+        inRow = true;
+        return true;
+      case 'V': {
+        AdoValue v;
+        if (!inRow || row.size() >= fields.size() || !Wire_ReadValue(p, v)) return false;
+        row.push_back(std::move(v));
+        if (!AdoRow_TooLarge(row)) return true;
+        why = "a row is larger than may be held";
+        return false;
+      }
+      default: return false;
+    }
+  };
+  if (!Sandbox_ReadEach(args, limits, take, error)) {
+    if (!why.empty()) error = why;
+    return false;
+  }
+  if (flush() && begin()) return true;
+  error = why;
+  return false;
 }
 
 bool Sandbox_StartServer(const std::vector<std::string>& args, std::size_t memoryBytes, SandboxChild& child,

@@ -9,7 +9,9 @@
 // is a false result with the reason.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/access/reader_wire.h"
@@ -29,6 +31,11 @@ struct SandboxLimits {
 // what it sent. error is the reason on failure.
 bool Sandbox_Read(const std::vector<std::string>& args, const SandboxLimits& limits, WireResult& out,
                   std::string& error);
+
+// Runs the reader and hands take each record it sends ('E' and 'Z' taken
+// here) as it arrives, none held; take's false ends it.
+bool Sandbox_ReadEach(const std::vector<std::string>& args, const SandboxLimits& limits,
+                      const std::function<bool(char, std::string_view)>& take, std::string& error);
 
 // Runs a reader that sends one table ('F' fields, then 'R' and 'V' rows):
 // the rows go to out as they arrive, none is held.
