@@ -4,8 +4,8 @@
 # For each source a 2-up label bound to it prints every record to the
 # PDF-file printer, at 1,000 records and at the full size:
 #   SQLite  1,000,000 records (code, name, price; select code, name, price from goods)
-#   CSV     200 MB (about 1,000,000 lines of 200 bytes), read as a text source
-#   .xlsx   50 MB workbook (1,000,000 rows x 3 columns)
+#   CSV     200 MB (1,100,000 lines), read as a text source
+#   .xlsx   a 49 MB workbook (1,100,000 rows x 3 columns)
 #   text    a 20 MB CSV folder under "select * from [list.csv]" (text driver)
 #   DBF     100,000 records
 #   MariaDB 100,000 records (a server of run_with_mariadb.sh; left out without one)
@@ -76,13 +76,13 @@ elif kind == "xlsx":
     z.writestr("xl/_rels/workbook.xml.rels", '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="%s/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' % rel)
     with z.open("xl/sharedStrings.xml", "w", force_zip64=True) as f:
         f.write(('<?xml version="1.0"?><sst %s><si><t>code</t></si><si><t>name</t></si><si><t>price</t></si>' % ns).encode())
-        for i in range(1, n + 1): f.write(("<si><t>%s 规格%07d</t></si>" % (name(i), (i * 7919) % 10000000)).encode())
+        for i in range(1, n + 1): f.write(("<si><t>%s 规格%012x 批%08x</t></si>" % (name(i), (i * 2654435761) % (1 << 48), (i * i * 7919) % (1 << 32))).encode())
         f.write(b"</sst>")
     with z.open("xl/worksheets/sheet1.xml", "w", force_zip64=True) as f:
         f.write(('<?xml version="1.0"?><worksheet %s><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c></row>' % ns).encode())
         for i in range(1, n + 1):
             r = i + 1
-            f.write(('<row r="%d"><c r="A%d" t="inlineStr"><is><t>G%08d-%05d</t></is></c><c r="B%d" t="s"><v>%d</v></c><c r="C%d"><v>%.2f</v></c></row>' % (r, r, i, (i * 31) % 100000, r, i + 2, r, i * 0.01)).encode())
+            f.write(('<row r="%d"><c r="A%d" t="inlineStr"><is><t>G%08d-%010x</t></is></c><c r="B%d" t="s"><v>%d</v></c><c r="C%d"><v>%.6f</v></c></row>' % (r, r, i, (i * i * 40503) % (1 << 40), r, i + 2, r, ((i * 7907) % 100003) / 7.0)).encode())
         f.write(b"</sheetData></worksheet>")
     z.close()
 EOF
@@ -120,9 +120,10 @@ make() {
 
 full() {
   case $1 in
-    sqlite|xlsx) echo 1000000 ;;
-    csv) echo 1050000 ;;   # 200 MB of 200-byte lines
-    text) echo 105000 ;;   # 20 MB
+    sqlite) echo 1000000 ;;
+    xlsx) echo 1100000 ;;  # 49 MB
+    csv) echo 1100000 ;;   # 200 MB of 183-byte lines
+    text) echo 110000 ;;   # 20 MB
     dbf|mysql) echo 100000 ;;
     access) echo 0 ;;      # the database's own size
   esac

@@ -1,6 +1,7 @@
 #include "data/access/backend_child.h"
 
 #include <poll.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -112,6 +113,15 @@ class SpoolFile : public RowSink {
   bool Row(std::vector<AdoValue>& row) override {
     payload_.clear();
     for (const AdoValue& v : row) Wire_PutSizedValue(payload_, v);
+    written_ += payload_.size();
+    if (written_ >= kDiskCheckBytes) {
+      written_ = 0;
+      if (!RoomLeft()) {
+        error = "the disk has no room left for the rows";
+        failure = BackendFailure::kTooLarge;
+        return false;
+      }
+    }
     sqlite3_reset(insert_);
     sqlite3_bind_blob(insert_, 1, payload_.data(), static_cast<int>(payload_.size()), SQLITE_STATIC);
     if (sqlite3_step(insert_) != SQLITE_DONE) {
@@ -157,11 +167,27 @@ class SpoolFile : public RowSink {
     db_ = nullptr;
     rows_ = 0;
   }
+  // The rows stop before they fill the disk of SQLite's temporary folder
+  // (its first of SQLITE_TMPDIR, TMPDIR, /var/tmp, /usr/tmp, /tmp): a
+  // statement that makes rows without end meets its time bound or this.
+  static constexpr std::size_t kDiskCheckBytes = std::size_t(8) << 20;
+  static constexpr unsigned long long kDiskReserveBytes = 1ull << 30;
+  static bool RoomLeft() {
+    const char* dirs[] = {std::getenv("SQLITE_TMPDIR"), std::getenv("TMPDIR"), "/var/tmp", "/usr/tmp", "/tmp"};
+    for (const char* dir : dirs) {
+      struct statvfs fs {};
+      if (!dir || !*dir || ::access(dir, W_OK | X_OK) != 0 || ::statvfs(dir, &fs) != 0) continue;
+      return static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= kDiskReserveBytes;
+    }
+    return true;
+  }
+
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   std::string payload_;
   std::int64_t rows_ = 0;
+  std::size_t written_ = 0;
 };
 
 SpoolFile spool;
