@@ -28,6 +28,8 @@ int HeadlessUiService::MessageBox(const Text& text, const Text& title, std::int3
   std::string head = ForConsole(title);
   if (!head.empty() && head.back() != ':') head += ':';
   std::string line = head.empty() ? ForConsole(text) : head + " " + ForConsole(text);
+  // A message's lines end as the console's do.
+  for (std::size_t at = 0; (at = line.find("\r\n", at)) != std::string::npos;) line.erase(at, 1);
   std::fprintf(stderr, "%s\n", line.c_str());
   switch (flags & kMbButtonMask) {
     case kMbYesNo:

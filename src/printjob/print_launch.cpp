@@ -5,6 +5,7 @@
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/label_engine.h"
+#include "platform/stop_request.h"
 #include "platform/text.h"
 #include "printjob/print_input.h"
 #include "printjob/printer_job.h"
@@ -67,7 +68,8 @@ int PrintJob_Silent(LabelDocument& doc, const std::string& labelPath) {
   const auto& launch = PrintJob_Hooks().launch;
   const PrintJobOutcome outcome = launch ? launch(run, label) : PrintJobOutcome::kRefused;
   const std::string pdfPath = PrintJob_PdfPathFor(path);
-  if (device->DeviceName() == kPdfFilePrinterName && !device->Failed() && File_Exists(pdfPath))
+  // A PDF file of an earlier run beside the label is not this run's.
+  if (device->DeviceName() == kPdfFilePrinterName && device->Drawn() && !device->Failed() && File_Exists(pdfPath))
     Say("没有找到打印机，标签打印到 PDF 文件：", kMbIconInformation, pdfPath);
   if (device->Failed()) Ui_MessageBox(device->FailureMessage(), kMbOk | kMbIconError);
   if (outcome == PrintJobOutcome::kStopped) Say("打印被中止，标签没有全部打印。", kMbIconWarning);
@@ -78,6 +80,10 @@ int PrintJob_Silent(LabelDocument& doc, const std::string& labelPath) {
       return device->Failed() || undrawn.count > 0 ? kSilentNotPrinted : kSilentPrinted;
     case PrintJobOutcome::kRefused:
     case PrintJobOutcome::kNotStarted: return kSilentRefused;
+    // A job its data refused before its first label printed nothing; a
+    // stopped one stopped.
+    case PrintJobOutcome::kAborted:
+      return device->Drawn() || StopRequest_Pending() ? kSilentNotPrinted : kSilentRefused;
     default: return kSilentNotPrinted;
   }
 }

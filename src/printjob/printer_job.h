@@ -59,6 +59,8 @@ class QtPrintJobDevice : public PrintJobDevice {
   QPrinter& Printer() { return *printer_; }
   // Sheets the job has put out so far (drawn and empty ones).
   int Sheets() const { return sheets_; }
+  // Whether the last job drew anything (its output was written).
+  bool Drawn() const { return drawn_; }
   bool Failed() const { return failed_; }
   // Why the job failed: CUPS's own error text or the file that could not
   // be written; empty when nothing failed.

@@ -93,10 +93,10 @@ PrintValue ReadBound(const JobLabel& job, const FieldBinding& binding, int recor
     ShowError(Tr(AbortMessage(kind)));
     return PrintValue::AbortMarker();
   }
+  // A failure ends the source for the job and is said once: the other
+  // objects of the label would meet it again.
+  if (entry->failure != BackendFailure::kNone) return PrintValue::AbortMarker();
   if (entry->values.Empty()) {
-    // A failure ends the source for the job and is said once: the other
-    // objects of the label would meet it again.
-    if (entry->failure != BackendFailure::kNone) return PrintValue::AbortMarker();
     const ReaderResult r = PrintData_ReadRecord(job.folder, *entry, settings, range.Position(record), range.statement);
     if (r == ReaderResult::kAbort) {
       if (entry->failure == BackendFailure::kChanged) {
@@ -130,6 +130,7 @@ PrintValue ReadBound(const JobLabel& job, const FieldBinding& binding, int recor
   if (value.size() > kMaxFieldValueBytes) {
     // No label shows a value this long, and laying it out would take minutes.
     ShowError(Tr("数据源“") + sourceName + Tr("”第") + std::to_string(record) + Tr("条记录的字段值过长（超过1MB），无法打印！"));
+    entry->failure = BackendFailure::kTooLarge;
     return PrintValue::AbortMarker();
   }
   return PrintValue::Of(std::move(value));

@@ -19,6 +19,8 @@ folder() { rm -f "$1/goods.db" && mkdir "$1/goods.db"; }
 # reader that looks at sizes only takes it for a table without records.
 noise() { python3 -c 'import random, sys; random.seed(25); sys.stdout.buffer.write(random.randbytes(4096))' >"$1/$2"; }
 not_a_database() { noise "$1" goods.db; }
+# A PDF file of an earlier run beside the label.
+stale_pdf() { echo "an earlier run" >"$1/label.pdf"; }
 random_dbf() { noise "$1" t.dbf; }
 random_xls() { noise "$1" t.xls; }
 # A 12 MB text beside every record.
@@ -97,6 +99,7 @@ stop while the records load|sqlite-range||slow_view|1.5|5|打印被中止，标�
 random dbf|dbf||random_dbf||4|文件过大或已损坏：t.dbf|请联系我们获取技术支持
 random workbook|xls||random_xls||4|文件过大或已损坏：t.xls|查询语句有误
 record file whose pages loop|edb||looping_edb||4|文件过大或已损坏：t.edb|
+first value past 1 MB beside an old label.pdf|sqlite|select printf('%.*c', 1100000, 'x') as code, name from goods|stale_pdf||4|数据源“sqlite”第1条记录的字段值过长（超过1MB），无法打印！|PDF 文件
 repeat past max_allowed_packet|mysql|select repeat('x', 1000000000) as code from goods|||4|的查询结果中有值被服务器按其限制截断或置空，无法打印！|
 group_concat cut|mysql|select group_concat(repeat('y', 400000)) as code from goods|||4|group_concat_max_len|
 server that never answers|mysql-silent||||4|数据源“mysql”无法连接，连接被拒绝或失败！|
@@ -127,6 +130,10 @@ while IFS='|' read -r name source statement change stop want said notsaid; do
   grep -qF -- "$said" "$work/stderr" || { cat "$work/stderr" >&2; fail "$name: \"$said\" is not said"; }
   if [ -n "$notsaid" ] && grep -qF -- "$notsaid" "$work/stderr"; then cat "$work/stderr" >&2; fail "$name: says \"$notsaid\""; fi
   if grep -qF "可打印记录数为0" "$work/stderr"; then cat "$work/stderr" >&2; fail "$name: said as no records"; fi
+  # Each message once, its lines ended as the console's are.
+  if grep -q $'\r' "$work/stderr"; then cat -A "$work/stderr" >&2; fail "$name: a line ends in CR LF"; fi
+  repeated=$(grep -v '^QStandardPaths' "$work/stderr" | sort | uniq -d)
+  [ -z "$repeated" ] || fail "$name: said more than once: $repeated"
   echo "ok: $name: $(tr '\r\n' '  ' <"$work/stderr")"
   ran=$((ran + 1))
 done <<<"$rows"
