@@ -227,6 +227,49 @@ std::string DbfBytes(const std::vector<DbfColumn>& columns, const std::vector<st
   return out;
 }
 
+// A Visual FoxPro table: a varchar whose shorter values give their length
+// in the field's last byte (a bit of _NullFlags says so), a field that may be
+// null, and an autoincrement number.
+TEST(DbfSources, VisualFoxProVarcharsNullsAndAutoincrementNumbersRead) {
+  struct Field {
+    const char* name;
+    char type;
+    int length, flags;
+  };
+  const Field fields[] = {{"NOTE", 'V', 10, 0}, {"QTY", 'N', 4, 0x02}, {"ID", '+', 4, 0}, {"_NullFlags", '0', 1, 0x05}};
+  std::string out(32, '\0');
+  out[0] = 0x30;
+  out[4] = 3;
+  const int headerLength = 32 + 32 * 4 + 1, recordLength = 1 + 10 + 4 + 4 + 1;
+  out[8] = char(headerLength), out[9] = 0, out[10] = char(recordLength);
+  for (const Field& f : fields) {
+    std::string d(32, '\0');
+    std::memcpy(&d[0], f.name, std::strlen(f.name));
+    d[11] = f.type;
+    d[16] = char(f.length);
+    d[18] = char(f.flags);
+    out += d;
+  }
+  out += '\x0D';
+  const auto id = [](std::uint32_t n) {
+    n ^= 0x80000000u;
+    return std::string{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+  };
+  // Bits of _NullFlags: 0 the note is shorter, 1 the quantity is null.
+  out += std::string(" abc") + std::string(6, '\0') + '\x03' + "  12" + id(1) + '\x01';
+  out += std::string(" 0123456789") + "   5" + id(2) + '\x00';
+  out += std::string(" x") + std::string(8, ' ') + '\x01' + "   7" + id(3) + '\x03';
+  out += '\x1A';
+  test::TempDir dir;
+  dir.Write("fox.dbf", out);
+  AdoConnection c;
+  ASSERT_TRUE(c.OpenWithMode("Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + dir.path() + "/;"));
+  AdoRecordset rs;
+  rs.SetConnection(c);
+  ASSERT_TRUE(rs.Open("select NOTE, QTY, ID from [fox.dbf]")) << rs.LastError();
+  EXPECT_EQ(Rows(rs), "abc,12,1|0123456789,5,2|x,,3");
+}
+
 TEST(DbfSources, ReadTypedFieldsAndLeaveDeletedRecordsOut) {
   test::TempDir dir;
   dir.Write("goods.dbf", DbfBytes({{"NAME", 'C', 10, 0}, {"QTY", 'N', 5, 0}, {"PRICE", 'N', 8, 2}, {"DAY", 'D', 8, 0},

@@ -27,7 +27,16 @@ struct DbfField {
   char type;
   std::size_t offset, length;
   int decimals;
+  int flags = 0;  // Visual FoxPro: 0x01 system field, 0x02 may be null
+  // Visual FoxPro's bits of the field in _NullFlags: the value shorter than
+  // the field (its length in the field's last byte), and null; -1 none.
+  int shortBit = -1, nullBit = -1;
 };
+
+// Whether bit n of the record's _NullFlags bytes is set.
+bool FlagSet(std::string_view flags, int n) {
+  return n >= 0 && std::size_t(n / 8) < flags.size() && (static_cast<unsigned char>(flags[std::size_t(n / 8)]) >> (n % 8)) & 1;
+}
 
 // Julian day number (FoxPro datetime) to a date.
 AdoDateTime FromJulian(std::uint32_t jd, std::uint32_t ms) {
@@ -36,9 +45,24 @@ AdoDateTime FromJulian(std::uint32_t jd, std::uint32_t ms) {
   return AdoDate_FromOle(ole);
 }
 
-AdoValue FieldValue(const DbfField& f, const unsigned char* p) {
+AdoValue FieldValue(const DbfField& f, const unsigned char* p, std::string_view nullFlags) {
   std::string_view raw(reinterpret_cast<const char*>(p), f.length);
+  if (FlagSet(nullFlags, f.nullBit)) return AdoValue::Null();
   switch (f.type) {
+    case 'V': {
+      // A shorter value gives its length in the field's last byte.
+      std::size_t n = raw.size();
+      if (FlagSet(nullFlags, f.shortBit) && n > 0) n = std::min<std::size_t>(static_cast<unsigned char>(raw[n - 1]), n - 1);
+      if (n == 0) return AdoValue::Null();
+      return AdoValue::Text(std::string(raw.substr(0, n)));
+    }
+    case '+': {
+      // An autoincrement number as dBASE stores its long integers:
+      // big-endian with the sign bit inverted.
+      if (f.length != 4) return AdoValue::Null();
+      const std::uint32_t v = (std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]) ^ 0x80000000u;
+      return AdoValue::Integer(static_cast<std::int32_t>(v));
+    }
     case 'C': {
       // Trailing blanks are padding; leading ones belong to the text.
       std::size_t e = raw.size();
@@ -100,7 +124,9 @@ AdoValue FieldValue(const DbfField& f, const unsigned char* p) {
 
 int AdoTypeOf(const DbfField& f) {
   switch (f.type) {
-    case 'C': return kAdoVarWChar;
+    case 'C':
+    case 'V': return kAdoVarWChar;
+    case '+': return kAdoInteger;
     case 'N': return f.decimals == 0 ? (f.length > 9 ? kAdoBigInt : kAdoInteger) : kAdoDouble;
     case 'F':
     case 'B':
@@ -254,6 +280,7 @@ bool Dbf_ReadTable(const std::string& path, TableSink& out, std::string& error) 
     fd.type = static_cast<char>(b[p + 11]);
     fd.length = b[p + 16];
     fd.decimals = b[p + 17];
+    fd.flags = b[p + 18];
     if (fd.type == 'C') fd.length |= static_cast<std::size_t>(b[p + 17]) << 8, fd.decimals = 0;  // long character fields
     fd.offset = offset;
     offset += fd.length;
@@ -266,6 +293,21 @@ bool Dbf_ReadTable(const std::string& path, TableSink& out, std::string& error) 
   if (fields.empty()) {
     error = "the DBF file has no fields";
     return false;
+  }
+  // Visual FoxPro's _NullFlags: a bit for each varchar's shorter value,
+  // then one for each field that may be null, in field order.
+  const DbfField* nullFlagsField = nullptr;
+  int bit = 0;
+  for (DbfField& fd : fields) {
+    if (fd.type == '0') {
+      nullFlagsField = &fd;
+      continue;
+    }
+    if (fd.type == 'V' || fd.type == 'Q') fd.shortBit = bit++;
+    if (fd.flags & 0x02) fd.nullBit = bit++;
+  }
+  if (!nullFlagsField) {
+    for (DbfField& fd : fields) fd.shortBit = fd.nullBit = -1;
   }
   if (p >= headerLength || b[p] != 0x0D) {
     error = "the DBF header is damaged";  // the field list ends with 0x0D inside the header
@@ -298,8 +340,11 @@ bool Dbf_ReadTable(const std::string& path, TableSink& out, std::string& error) 
     if (rec[0] == '*') continue;
     if (rec[0] == 0x1A) break;
     row.clear();
+    const std::string_view nullFlags =
+        nullFlagsField ? std::string_view(reinterpret_cast<const char*>(rec + nullFlagsField->offset), nullFlagsField->length)
+                       : std::string_view();
     for (const DbfField& fd : fields) {
-      row.push_back(fd.type == 'M' ? MemoValue(fd, rec + fd.offset, memo) : FieldValue(fd, rec + fd.offset));
+      row.push_back(fd.type == 'M' ? MemoValue(fd, rec + fd.offset, memo) : FieldValue(fd, rec + fd.offset, nullFlags));
       spent += row.back().text.size();
     }
     if (spent > budget || AdoRow_TooLarge(row)) {
