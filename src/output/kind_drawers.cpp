@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 
+#include "barcode/encode/linear_encode.h"
 #include "barcode/render/barcode_drawers.h"
 #include "barcode/render/printer_barcode.h"
 #include "barcode/render/two_d_layout.h"
@@ -222,10 +223,10 @@ ValueStep DrawPicture(OutputFrame& f) {
 
 // A barcode whose content gives no symbol is told to the job, which says
 // it; an empty value draws nothing and is no fault.
-void TellUndrawn(const OutputFrame& f, bool hasContent) {
+void TellUndrawn(const OutputFrame& f, bool hasContent, bool tooLong = false) {
   if (!f.label.undrawn || !hasContent) return;
   const LabelObject* object = f.label.job->Object(f.index);
-  f.label.undrawn->Add(f.label.record, f.index, object ? object->caption : Text());
+  f.label.undrawn->Add(f.label.record, f.index, object ? object->caption : Text(), tooLong);
 }
 
 // The module rows of the symbol, encoded again only when the data or the
@@ -280,7 +281,7 @@ ValueStep DrawBarcode(OutputFrame& f) {
     BarcodeEngine engine;
     Shared(f, [&](const DrawFrame& d) { Barcode_Draw(d, engine, bc, data, f.box); });
   }
-  if (!drawn) TellUndrawn(f, !data.empty());
+  if (!drawn) TellUndrawn(f, !data.empty(), data.size() > kMaxLinearBarcodeBytes);
   if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);
   return ValueStep::kDraw;
 }

@@ -58,12 +58,13 @@ struct UndrawnBarcodes {
     int record = 0;
     int objectIndex = 0;
     Text caption;
+    bool tooLong = false;  // its value is longer than a linear symbol is encoded from
   };
   static constexpr std::size_t kKept = 20;
   std::vector<Entry> first;
   long long count = 0;
-  void Add(int record, int objectIndex, const Text& caption) {
-    if (first.size() < kKept) first.push_back({record, objectIndex, caption});
+  void Add(int record, int objectIndex, const Text& caption, bool tooLong = false) {
+    if (first.size() < kKept) first.push_back({record, objectIndex, caption, tooLong});
     ++count;
   }
 };

@@ -1,5 +1,6 @@
 #include "printjob/print_launch.h"
 
+#include "barcode/encode/linear_encode.h"
 #include "model/global_state.h"
 #include "model/app_services.h"
 #include "model/translation.h"
@@ -28,7 +29,11 @@ void PrintJob_SayUndrawn(const UndrawnBarcodes& undrawn, const std::string& labe
   for (const UndrawnBarcodes::Entry& e : undrawn.first) {
     Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码无法绘制：标签“")) + Text_Utf8ToGbk(PrintJob_TitleFor(labelPath)) +
                       Lang_Translate(Text_Utf8ToGbk("”第")) + std::to_string(e.record) +
-                      Lang_Translate(Text_Utf8ToGbk("条记录的图形“")) + e.caption + Text_Utf8ToGbk("”"), kMbOk | kMbIconError);
+                      Lang_Translate(Text_Utf8ToGbk("条记录的图形“")) + e.caption + Text_Utf8ToGbk("”") +
+                      (e.tooLong ? Lang_Translate(Text_Utf8ToGbk("：数据过长（超过")) + std::to_string(kMaxLinearBarcodeBytes) +
+                                       Lang_Translate(Text_Utf8ToGbk("个字节），无法编码"))
+                                 : Text()),
+                  kMbOk | kMbIconError);
   }
   if (undrawn.count > static_cast<long long>(undrawn.first.size())) {
     Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("另有")) + std::to_string(undrawn.count - undrawn.first.size()) +

@@ -33,6 +33,23 @@ run "long text" "$work/long/label.kvz"
 [ "$(stat -c %s "$work/long/label.pdf")" -lt 200000 ] || fail "long text: the PDF holds the characters beyond the label"
 pdftotext "$work/long/label.pdf" - | grep -q "^aaaaaaaaaa" || fail "long text: the value's start is not printed"
 
+# A code of 1 MiB - 1 bytes, under the value cap, bound to a Code 128: no
+# linear symbol is encoded from it (before: some 11 million bars, 560 MB),
+# and the run names the barcode and why.
+mkdir -p "$work/bars"
+"$bound" single "$work/bars" csv 2 || fail "the long-code label could not be made"
+{ head -n 1 "$work/bars/list.csv"; head -c 1048575 /dev/zero | tr '\0' 'A'; printf ',name\r\n'; } >"$work/bars/list.new"
+mv "$work/bars/list.new" "$work/bars/list.csv"
+( ulimit -v $((2 * 1024 * 1024)); /usr/bin/time -f "%e %M" -o "$work/time" "$korvant" -Print "$work/bars/label.kvz" ) \
+  2>"$work/stderr"
+status=$?
+read -r wall kb < <(tail -n 1 "$work/time")
+echo "1 MiB code: $wall s, peak $((kb / 1024)) MB"
+[ $status = 5 ] || { cat "$work/stderr" >&2; fail "1 MiB code: exit status $status, expected 5"; }
+grep -q "第2条记录的图形“.*”：数据过长（超过4096个字节），无法编码" "$work/stderr" ||
+  { cat "$work/stderr" >&2; fail "1 MiB code: the barcode and the cause are not named"; }
+[ "$kb" -lt $((256 * 1024)) ] || fail "1 MiB code: peak memory $((kb / 1024)) MB"
+
 # A record of 100 MB, beyond what a label uses: the reader refuses the file
 # where it meets the field, and the run names the file and the field limit
 # instead of saying it has no records (before: the line was held and copied whole, near 500 MB,

@@ -60,6 +60,7 @@ Encoder EncoderFor(int code, EncodeState& s) {
 
 bool Barcode_Encode(const std::string& text, int code, bool addCheck, std::string& pattern,
                     bool autoA, const Gs1Text& gs1, EncodeState* work) {
+  if (text.size() > kMaxLinearBarcodeBytes) return false;
   EncodeState s;
   s.text = text;
   s.addCheck = addCheck;

@@ -10,7 +10,13 @@
 
 namespace kv {
 
-// Encodes text in symbology code. On success stores the pattern and returns
+// The longest text a linear symbol is encoded from: longer than any label
+// could hold (each character takes at least seven modules), and bounded so
+// that a value from a data source cannot make millions of bars.
+inline constexpr std::size_t kMaxLinearBarcodeBytes = 4096;
+
+// Encodes text in symbology code (false for a text longer than
+// kMaxLinearBarcodeBytes). On success stores the pattern and returns
 // true; an unknown code (or an encoder with nothing to draw) returns false and
 // leaves pattern as it was. The text itself is never changed. The working
 // state is made by the call and dropped with it; work, when given, receives
