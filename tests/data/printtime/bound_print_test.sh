@@ -36,12 +36,12 @@ rm -f "$work/goods.db" "$work/label.pdf"
 status=$?
 [ $status = 4 ] || fail "a missing SQLite file gave exit status $status"
 grep -q "$work/goods.db" "$work/stderr" || { cat "$work/stderr" >&2; fail "the missing file is not named"; }
-# A file that is there but cannot be read stops the job with its message
-# (status 5) before anything is drawn: no page comes out.
+# A file that is there but cannot be read refuses the job with its message
+# (status 4) before anything is drawn: no page comes out.
 echo "not a database" >"$work/goods.db"
 "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
 status=$?
-[ $status = 5 ] || fail "an unreadable SQLite file gave exit status $status"
+[ $status = 4 ] || fail "an unreadable SQLite file gave exit status $status"
 grep -q "Sqlite" "$work/stderr" || { cat "$work/stderr" >&2; fail "no message about the SQLite source"; }
 [ ! -e "$work/label.pdf" ] || fail "a job stopped before its first label left a PDF"
 [ ! -e "$work/label.pdf.part" ] || fail "a job stopped before its first label left a .part file"
