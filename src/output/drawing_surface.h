@@ -53,6 +53,8 @@ class DrawingSurface : public OutputTarget {
   int Dpi() const override { return device_->Dpi(); }
   bool JobFailed() const override { return !IsOpen(); }
   void SetOrigin(float x, float y) override { device_->SetOrigin(x, y); }
+  double DotsPerUnit() const override { return device_->DotsPerUnit(); }
+  void SetUnitsToDots(bool on) override { device_->SetUnitsToDots(on); }
   void SetStyle(const OutputStyle& style) override { device_->SetStyle(style); }
   const OutputStyle& Style() const override { return device_->Style(); }
   void Line(int x1, int y1, int x2, int y2) override { device_->Line(x1, y1, x2, y2); }

@@ -249,6 +249,25 @@ const List<Text>* EncodeRows(const Barcode2DSettings& bc, const Text& data, Enco
   return found.encoded ? &found.rows : nullptr;
 }
 
+// A barcode on a printer is drawn in the device's dots whatever the driver,
+// as the pixel driver draws one in its own: under the standard driver its
+// box goes to the nearest dots and its modules to whole dots of the device,
+// so every module edge lies on the page's dot grid and the modules of a
+// symbol are as wide as one another, wherever the label lies on the page.
+template <typename Draw>
+ValueStep InDeviceDots(OutputFrame& f, Draw draw) {
+  if (!f.IsPrinter() || f.units.pixelDriver) return draw(f);
+  // Printer units are hundredths of a millimetre here.
+  const PrintUnits dots{true, f.target.Dpi(), 0};
+  const auto D = [&dots](float v) { return float(dots.ToDevice(v)); };
+  OutputFrame inDots{f.label,      f.target,  dots,       f.drawer,   f.copy, f.content, f.index,
+                     {D(f.box[0]), D(f.box[1]), D(f.box[2]), D(f.box[3])}, D(f.originX), D(f.originY)};
+  f.target.SetUnitsToDots(true);
+  const ValueStep step = draw(inDots);
+  f.target.SetUnitsToDots(false);
+  return step;
+}
+
 ValueStep DrawBarcode2D(OutputFrame& f) {
   Barcode2DSettings& bc = f.copy.barcode2D();
   const Text& data = f.content.text;
@@ -258,12 +277,19 @@ ValueStep DrawBarcode2D(OutputFrame& f) {
   const List<Text>* encoded = known ? EncodeRows(bc, data, f.label.symbols, own) : nullptr;
   // A MaxiCode symbol carries its message fields, whatever its data text.
   if (!encoded) TellUndrawn(f, !data.empty() || code == kSymbologyMaxiCode);
-  // A module is mil x 2.54 hundredths of a millimetre, or whole printer
-  // dots (never below one) under the pixel driver.
-  float module = Barcode2D_ModuleSize(bc.moduleWidth, 1.0);
-  if (f.IsPrinter() && f.target.PixelDriver())
-    module = float(std::max(1, f.units.SnapToDots(TwoD_ClampModule(bc.moduleWidth))));
-  if (encoded) Shared(f, [&](const DrawFrame& d) { Barcode2D_Draw(d, bc, encoded->Items(), f.box, module); });
+  // A module is mil x 2.54 hundredths of a millimetre on a canvas, whole
+  // printer dots (never below one) on a printer. MaxiCode's hexagons lie on
+  // no square grid: under the standard driver they keep their width.
+  const bool standardDriver = f.IsPrinter() && !f.units.pixelDriver;
+  if (encoded)
+    InDeviceDots(f, [&](OutputFrame& on) {
+      float module = Barcode2D_ModuleSize(bc.moduleWidth, 1.0);
+      if (on.IsPrinter() && code == kSymbologyMaxiCode && standardDriver)
+        module = float(double(TwoD_ClampModule(bc.moduleWidth)) * on.units.dpi / 1000);
+      else if (on.IsPrinter())
+        module = float(std::max(1, on.units.SnapToDots(TwoD_ClampModule(bc.moduleWidth))));
+      return Shared(on, [&](const DrawFrame& d) { Barcode2D_Draw(d, bc, encoded->Items(), on.box, module); });
+    });
   if (bc.dataKind == kBarcodePrintInput) TypedFrame(f);
   return ValueStep::kDraw;
 }
@@ -273,9 +299,11 @@ ValueStep DrawBarcode(OutputFrame& f) {
   const Text& data = f.content.text;
   bool drawn = true;
   if (f.IsPrinter()) {
-    PrinterBarcode printer(f.target.PixelDriver(), f.target.PixelDriver() ? f.units.dpi : f.target.Dpi(),
-                           f.label.job->settings.designResolution);
-    Shared(f, [&](const DrawFrame& d) { drawn = Barcode_Draw(d, printer.Engine(), bc, data, f.box); });
+    const bool standardDriver = !f.units.pixelDriver;
+    InDeviceDots(f, [&](OutputFrame& on) {
+      PrinterBarcode printer(on.units.pixelDriver, on.units.dpi, on.units.designDpi, standardDriver);
+      return Shared(on, [&](const DrawFrame& d) { drawn = Barcode_Draw(d, printer.Engine(), bc, data, on.box); });
+    });
   } else {
     // The canvas outputs draw the label's hundredths of a millimetre as they are.
     BarcodeEngine engine;

@@ -197,6 +197,7 @@ struct DeviceTarget::MadeFont {
   bool fontSet = false;
   OutputFont font;     // when set by SetFont
   FontSpec styleFont;  // otherwise
+  double dotsPerUnit = 0;  // of the units it was sized in
   QFont qfont;
   double pixelSize = 0;  // qfont's size in dots before it was rounded to whole pixels
   Gbk_CharWidths charWidths;
@@ -275,6 +276,20 @@ bool DeviceTarget::JobFailed() const {
 void DeviceTarget::SetOrigin(float x, float y) {
   impl_->originX = x;
   impl_->originY = y;
+}
+
+double DeviceTarget::DotsPerUnit() const { return device_->DotsPerUnit(); }
+
+void DeviceTarget::SetUnitsToDots(bool on) {
+  // Its own units: dots under the pixel driver, else hundredths of a millimetre.
+  const int unit = on || pixelDriver_ ? gdi::kPrinterDots : gdi::kPrinterHundredthMm;
+  if (unit == device_->Unit()) return;
+  const double before = device_->DotsPerUnit();
+  device_->SetUnit(unit);
+  const double scale = before / device_->DotsPerUnit();
+  impl_->originX *= scale;
+  impl_->originY *= scale;
+  impl_->fontValid = false;
 }
 
 namespace {
@@ -422,11 +437,13 @@ DeviceTarget::MadeFont& DeviceTarget::CurrentFont() {
   Impl& m = *impl_;
   if (!m.fontValid) {
     const auto same = [&m, this](const MadeFont& made) {
-      return made.fontSet == m.fontSet && (m.fontSet ? made.font == m.font : made.styleFont == style_.font);
+      return made.fontSet == m.fontSet && made.dotsPerUnit == device_->DotsPerUnit() &&
+             (m.fontSet ? made.font == m.font : made.styleFont == style_.font);
     };
     const auto make = [&m, this] {
       MadeFont made;
       made.fontSet = m.fontSet;
+      made.dotsPerUnit = device_->DotsPerUnit();
       if (m.fontSet) made.font = m.font;
       else made.styleFont = style_.font;
       made.qfont = QtFontOf(m.font, style_, m.fontSet, device_->DotsPerUnit(), device_->Dpi(), &made.pixelSize);

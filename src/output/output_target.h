@@ -63,6 +63,11 @@ class OutputTarget : public DrawTarget {
 
   // Added to every coordinate from now on (target units).
   virtual void SetOrigin(float x, float y) = 0;
+  // Device dots in one target unit (1 when the units are the dots).
+  virtual double DotsPerUnit() const = 0;
+  // While on, the target's units are the device's dots, its origin kept
+  // where it lies on the device; off gives the target its own units back.
+  virtual void SetUnitsToDots(bool on) = 0;
 
   // Clips later drawing to a label shape (0 rectangle, 1 ellipse, 2 rounded
   // rectangle, 3 diamond; any other value: no clip); ClipToPage removes it.
@@ -106,6 +111,8 @@ class DeviceTarget : public OutputTarget {
   int Dpi() const override;
   bool JobFailed() const override;
   void SetOrigin(float x, float y) override;
+  double DotsPerUnit() const override;
+  void SetUnitsToDots(bool on) override;
   void SetStyle(const OutputStyle& style) override;
   const OutputStyle& Style() const override { return style_; }
   void Line(int x1, int y1, int x2, int y2) override;
@@ -180,6 +187,8 @@ class RecordingTarget : public OutputTarget {
   int Dpi() const override { return inner_.Dpi(); }
   bool JobFailed() const override { return inner_.JobFailed(); }
   void SetOrigin(float x, float y) override;
+  double DotsPerUnit() const override { return inner_.DotsPerUnit(); }
+  void SetUnitsToDots(bool on) override;
   void SetStyle(const OutputStyle& style) override;
   const OutputStyle& Style() const override { return inner_.Style(); }
   void Line(int x1, int y1, int x2, int y2) override;

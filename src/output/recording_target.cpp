@@ -65,6 +65,10 @@ void RecordingTarget::SetOrigin(float x, float y) {
   Add("Origin", {std::int64_t(std::trunc(x)), std::int64_t(std::trunc(y))});
   inner_.SetOrigin(x, y);
 }
+void RecordingTarget::SetUnitsToDots(bool on) {
+  Add("UnitsToDots", {on});
+  inner_.SetUnitsToDots(on);
+}
 void RecordingTarget::SetStyle(const OutputStyle& style) {
   styles_.push_back(style);
   Add("Style", {style.penType, style.penWidth, std::int64_t(style.penColour), style.brushType,

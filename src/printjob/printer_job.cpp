@@ -46,7 +46,6 @@ namespace kv {
 struct SchedulerWatch {
   enum class End { kNone, kQuiet, kStopped };
   double quietSeconds = 30;
-  bool endsOnStop = true;
   std::chrono::steady_clock::time_point progress;
   int queued = -1;  // the socket's unsent bytes at the last look
   End end = End::kNone;
@@ -63,13 +62,6 @@ namespace {
 
 constexpr double kWatchStepSeconds = 0.25;
 constexpr double kStopGraceSeconds = 0.5;
-// A job cancelled after the scheduler stopped answering gives it this long
-// more (libcups waits a second of its own for the request to be taken);
-// any other cancel the full bound. After a stop that met a scheduler that
-// does not answer there is no cancel: the stop must end the run at once,
-// and the job, its document cut off, never prints.
-constexpr double kLastWordSeconds = 1.0;
-
 // libcups's own timeouts, and the socket's, so that a send the scheduler
 // does not take returns to libcups after a step instead of blocking.
 void Watch(http_t* http, SchedulerWatch& watch) {
@@ -80,41 +72,6 @@ void Watch(http_t* http, SchedulerWatch& watch) {
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &step, sizeof step);
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &step, sizeof step);
   watch.Restart();
-}
-
-// Cancels a job on a connection of its own, within `seconds`: the job's
-// connection is in the middle of its document, and the default one of
-// libcups would wait on a scheduler that does not answer without bound.
-void CancelCupsJob(const std::string& queue, int job, double seconds) {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              int(seconds * 1000), nullptr);
-  if (!http) return;
-  SchedulerWatch watch;
-  watch.quietSeconds = seconds;
-  watch.endsOnStop = false;
-  Watch(http, watch);
-  // The request is written whole before its answer is awaited: a scheduler
-  // that does not answer now (stopped, or busy) reads it from the socket
-  // when it goes on, and drops the job. libcups's own cancel waits for the
-  // scheduler before it sends the request, which then never arrives.
-  ipp_t* request = ippNewRequest(IPP_OP_CANCEL_JOB);
-  char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   queue.c_str());
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  httpClearFields(http);
-  httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
-  httpSetLength(http, ippLength(request));
-  if (httpPost(http, "/jobs/") == 0) {
-    ipp_state_t state = IPP_STATE_IDLE;
-    ippSetState(request, IPP_STATE_IDLE);
-    while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR) state = ippWrite(http, request);
-    if (state == IPP_STATE_DATA && httpFlushWrite(http) >= 0) ippDelete(cupsGetResponse(http, "/jobs/"));
-  }
-  ippDelete(request);
-  httpClose(http);
 }
 
 // Why a file could not be written in its folder, as far as the folder
@@ -169,7 +126,7 @@ int SchedulerWatch::KeepWaiting(http_t* http, void* data) {
     w.queued = queued;
   }
   const double quiet = std::chrono::duration<double>(now - w.progress).count();
-  if (w.endsOnStop && PrintJob_StopRequested() && quiet >= kStopGraceSeconds) {
+  if (PrintJob_StopRequested() && quiet >= kStopGraceSeconds) {
     w.end = End::kStopped;
     return 0;
   }
@@ -277,15 +234,17 @@ QtPrintJobDevice::QtPrintJobDevice(LabelDocument& doc, const std::string& printe
 
 QtPrintJobDevice::~QtPrintJobDevice() {
   if (started_) Cancel();
-  CloseCupsJob(true);
+  CloseCupsJob();
   if (!cupsFile_.empty()) std::remove(cupsFile_.c_str());
   ReleasePart();
 }
 
 bool QtPrintJobDevice::ToCups() const { return name_ != kPdfFilePrinterName; }
 
+// A started job draws at its printer's resolution: the queue's own, or the
+// design resolution on the PDF-file printer under the pixel driver.
 int QtPrintJobDevice::MeasuredDpi() const {
-  if (printer_ && !ToCups()) return printer_->resolution();
+  if (printer_) return printer_->resolution();
   return Printer_QueryProperties(name_);
 }
 
@@ -410,8 +369,11 @@ void QtPrintJobDevice::WatchConnection() {
   Watch(http_, *watch_);
 }
 
-// The queue's job is made when the first sheet is drawn, and its document
-// streamed to CUPS on its own connection as the pages reach the spool file.
+// The queue's Print-Job request is sent when the first sheet is drawn, and
+// its document streamed to CUPS on its own connection as the pages reach the
+// spool file. The scheduler makes the job only once the request has come
+// whole, so a job cut off (a stop, a failure, a scheduler killed halfway)
+// never reaches the queue, and a job in the queue holds its whole document.
 bool QtPrintJobDevice::OpenCupsJob() {
   http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
   if (!http_) {
@@ -423,25 +385,29 @@ bool QtPrintJobDevice::OpenCupsJob() {
   int count = 0;
   if (copies_ > 1) count = cupsAddOption("copies", std::to_string(copies_).c_str(), count, &options);
   count = cupsAddOption("media", media_.c_str(), count, &options);
-  cupsJob_ = cupsCreateJob(http_, name_.c_str(), title_.c_str(), count, options);
+  ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   name_.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr, CUPS_FORMAT_PDF);
+  cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+  cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
   cupsFreeOptions(count, options);
-  if (cupsJob_ <= 0 || cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    cupsJob_ = 0;
+  const http_status_t sent = cupsSendRequest(http_, request, ("/printers/" + name_).c_str(), CUPS_LENGTH_VARIABLE);
+  ippDelete(request);
+  if (sent != HTTP_STATUS_CONTINUE) {
     CupsFailed("CUPS");
-    CloseCupsJob(false);
-    return false;
-  }
-  watch_->Restart();
-  if (cupsStartDocument(http_, name_.c_str(), cupsJob_, title_.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE) {
-    CupsFailed("CUPS");
-    CloseCupsJob(true);
+    CloseCupsJob();
     return false;
   }
   spoolFd_ = ::open(TempPath().c_str(), O_RDWR | O_CLOEXEC);
   sent_ = 0;
   if (spoolFd_ < 0) {
     error_ = TempPath();
-    CloseCupsJob(true);
+    CloseCupsJob();
     return false;
   }
   return true;
@@ -471,23 +437,14 @@ bool QtPrintJobDevice::SendSpooled() {
   return true;
 }
 
-// Closes the streamed job's connection; with cancel, an unfinished job is
-// cancelled (its connection closed first: it is in the middle of the
-// document). A finished document is left to CUPS.
-void QtPrintJobDevice::CloseCupsJob(bool cancel) {
+// Closes the streamed job's connection. A request cut off before its end
+// leaves no job: the scheduler makes it only from a whole request.
+void QtPrintJobDevice::CloseCupsJob() {
   if (spoolFd_ >= 0) ::close(spoolFd_);
   spoolFd_ = -1;
-  if (!http_) return;  // no job, or its document finished
+  if (!http_) return;
   httpClose(http_);
   http_ = nullptr;
-  if (cancel && cupsJob_ > 0) {
-    // After a stop the cancel is sent and not waited for (the stop ends the
-    // run at once): a scheduler that was only slow, or thaws, takes it then,
-    // instead of keeping the job, its document cut off, in the queue.
-    const bool stopped = watch_ && watch_->end == SchedulerWatch::End::kStopped;
-    CancelCupsJob(name_, cupsJob_, stopped ? kWatchStepSeconds : unanswered_ ? kLastWordSeconds : Printer_AnswerSeconds());
-    cupsJob_ = 0;
-  }
 }
 
 // Puts out the printer's next sheet: the first one when the painter begins,
@@ -528,7 +485,7 @@ bool QtPrintJobDevice::Finish(bool opened) {
   if (!PdfComplete(written)) {
     if (error_.empty()) error_ = ToCups() ? written : pdfPath_;
     NoteWriteCause();
-    CloseCupsJob(true);
+    CloseCupsJob();
     std::remove(written.c_str());
     return false;
   }
@@ -541,9 +498,15 @@ bool QtPrintJobDevice::Finish(bool opened) {
   }
   const bool sent = SendSpooled();
   if (sent) watch_->Restart();
-  const bool taken = sent && cupsFinishDocument(http_, name_.c_str()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+  bool taken = false;
+  if (sent) {
+    ipp_t* answer = cupsGetResponse(http_, ("/printers/" + name_).c_str());
+    taken = answer && cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    if (taken) cupsJob_ = ippGetInteger(ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER), 0);
+    ippDelete(answer);
+  }
   if (!taken && !cupsRefused_) CupsFailed("CUPS");
-  CloseCupsJob(!taken);
+  CloseCupsJob();
   std::remove(written.c_str());
   return taken;
 }
@@ -561,7 +524,7 @@ bool QtPrintJobDevice::End() {
   } else if (opened) {
     if (error_.empty()) error_ = ToCups() ? TempPath() : pdfPath_;
     if (!cupsRefused_ && !unanswered_ && !stopped_) NoteWriteCause();
-    CloseCupsJob(true);
+    CloseCupsJob();
     std::remove(TempPath().c_str());
   }
   failed_ = failed_ || !ok;
@@ -572,7 +535,7 @@ bool QtPrintJobDevice::End() {
 void QtPrintJobDevice::Discard() {
   painter_.reset();  // the file is closed, then removed: nothing was drawn
   printer_.reset();
-  CloseCupsJob(true);
+  CloseCupsJob();
   std::remove(TempPath().c_str());
   ReleasePart();
 }

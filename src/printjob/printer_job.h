@@ -77,7 +77,7 @@ class QtPrintJobDevice : public PrintJobDevice {
   void PutSheet();
   bool OpenCupsJob();
   bool SendSpooled();
-  void CloseCupsJob(bool cancel);
+  void CloseCupsJob();
   void CupsFailed(const char* fallback);
   void WatchConnection();
   bool Finish(bool opened);

@@ -2,12 +2,12 @@
 
 #include <cups/cups.h>
 
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "barcode/render/barcode_engine.h"
@@ -81,11 +81,35 @@ int Printer_Enumerate(std::vector<std::string>* names) {
 int Printer_QueryProperties(const std::string& name) {
   if (name == kPdfFilePrinterName) return kPdfFilePrinterDpi;
   if (name.empty()) return -1;
-  const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
-  if (info.isNull()) return -1;
-  // The printer's own default resolution (the PPD's or the IPP default).
-  QPrinter printer(info, QPrinter::HighResolution);
-  const int dpi = printer.resolution();
+  // The queue's own default resolution, as the scheduler states it (a PPD
+  // queue's DefaultResolution, an IPP printer's default), asked with the
+  // bounded wait of the default's query. Qt's printer reports 1200 for every
+  // queue at its high resolution.
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                              kServerConnectMs, nullptr);
+  if (!http) return -1;
+  httpSetTimeout(http, kServerAnswerSeconds, nullptr, nullptr);
+  int dpi = -1;
+  for (const char* kind : {"printers", "classes"}) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/%s/%s", kind,
+                     name.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "printer-resolution-default");
+    ipp_t* answer = cupsDoRequest(http, request, "/");
+    if (ipp_attribute_t* a = ippFindAttribute(answer, "printer-resolution-default", IPP_TAG_RESOLUTION)) {
+      int y = 0;
+      ipp_res_t units = IPP_RES_PER_INCH;
+      const int x = ippGetResolution(a, 0, &y, &units);
+      dpi = units == IPP_RES_PER_CM ? int(std::lround(x * 2.54)) : x;
+    }
+    const bool found = answer != nullptr && ippGetStatusCode(answer) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+    ippDelete(answer);
+    if (found) break;
+  }
+  httpClose(http);
   return dpi > 0 ? dpi : -1;
 }
 

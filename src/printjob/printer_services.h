@@ -24,8 +24,10 @@ std::string Printer_DefaultName(std::string* unanswered = nullptr);
 // Appends the names (CUPS queues in CUPS order, then the PDF-file printer)
 // when asked; returns how many there are (at least 1).
 int Printer_Enumerate(std::vector<std::string>* names = nullptr);
-// Resolution the printer prints at by default, in dots per inch; -1 when
-// there is no such printer.
+// Resolution the printer prints at by default, in dots per inch: a CUPS
+// queue's default resolution as the scheduler states it (a PPD queue's
+// DefaultResolution), the PDF-file printer's 1200; -1 when there is no such
+// printer or the scheduler does not answer within a few seconds.
 int Printer_QueryProperties(const std::string& name);
 // The nominal resolution a measured one rounds to; 0 for none.
 int Printer_NominalDpi(int measured);

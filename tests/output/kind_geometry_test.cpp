@@ -266,15 +266,16 @@ TEST_F(KindGeometryTest, TwoDimensionalModulesByDriverAndRotation) {
       ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
       const auto rects = test::Records_Of(printer->Records(), "FillRect");
       ASSERT_FALSE(rects.empty());
-      // A 10 mil module: 2 dots at 203 dpi, 25.4 hundredths of a millimetre.
+      // A 10 mil module is 2 dots at 203 dpi under either driver: a symbol
+      // on a printer is drawn in the device's dots.
       const Args& first = rects[0].args;
       const std::int64_t side = std::min(std::abs(first[2] - first[0]), std::abs(first[3] - first[1]));
-      // (each corner is truncated on its own: 25 or 26 hundredths)
-      if (pixel) { EXPECT_EQ(side, 2) << rotation; }
-      else { EXPECT_NEAR(double(side), 25.4, 0.7) << rotation; }
-      // The first module (a finder corner, dark) sits at the rotation's corner.
-      const std::int64_t x1 = test::JobUnits().ToDevice(1000), y1 = test::JobUnits().ToDevice(1000);
-      const std::int64_t x2 = test::JobUnits().ToDevice(4000), y2 = test::JobUnits().ToDevice(4000);
+      EXPECT_EQ(side, 2) << rotation << " " << pixel;
+      // The first module (a finder corner, dark) sits at the rotation's
+      // corner of the box, at its nearest dot.
+      const PrintUnits dots{true, 203, 0};
+      const std::int64_t x1 = dots.ToDevice(1000), y1 = dots.ToDevice(1000);
+      const std::int64_t x2 = dots.ToDevice(4000), y2 = dots.ToDevice(4000);
       const std::int64_t cx = (rotation == 90 || rotation == 180) ? x2 : x1;
       const std::int64_t cy = (rotation == 180 || rotation == 270) ? y2 : y1;
       EXPECT_TRUE(first[0] == cx || first[2] == cx) << rotation << " " << pixel;
@@ -318,8 +319,10 @@ TEST_F(KindGeometryTest, MaxiCodeBullsEyeSide) {
     ASSERT_EQ(PrintEngine::PrintLabel(test::Label().On(*printer)), 1);
     const auto rings = test::Records_Of(printer->Records(), "Ellipse");
     ASSERT_EQ(rings.size(), 3u);
+    // The box's middle, 2500 hundredths of a millimetre, in the 300-dpi dots
+    // the symbol is drawn in.
     const double cy = (rings[0].args[1] + rings[0].args[3]) / 2.0;
-    EXPECT_EQ(cy < 2500, above) << rotation;
+    EXPECT_EQ(cy < 2500 * 300 / 2540.0, above) << rotation;
   }
 }
 

@@ -62,7 +62,9 @@ void EveryKindLabel() {
   code.body.barcode().showText = true;
   code.body.barcode().font.face = "Arial";
   code.body.barcode().font.size = 8;
-  code.body.barcode().options.narrowModule = 12;
+  // Modules of whole dots at the 300 dpi the label prints at (10, 20 mil):
+  // a printer draws every module in whole dots, the preview at its width.
+  code.body.barcode().options.narrowModule = 10;
   code.body.barcode().options.ratio = 2.5f;
   code.body.barcode().backgroundColour = kNoColour;
   Add(kKindDataSource, 0, 0, 100, 100);
@@ -95,7 +97,7 @@ void EveryKindLabel() {
   LabelObject& dm = Add(kKindBarcode2D, 8400, 4600, 9600, 5800);
   dm.body.barcode2D().symbology = kSymbologyDataMatrix;
   dm.body.barcode2D().data = "DM-0042";
-  dm.body.barcode2D().moduleWidth = 25;
+  dm.body.barcode2D().moduleWidth = 20;
   dm.body.barcode2D().rotation = 90;
   dm.body.barcode2D().dataMatrix.size = kDataMatrixAutoSquare;
   dm.body.barcode2D().backgroundColour = kNoColour;

@@ -495,7 +495,9 @@ class BoundPictureTest : public PictureExportTest {
     Box(qr, 4600, 200, 5400, 1000);
     qr.body.barcode2D().symbology = kSymbologyQrCode;
     qr.body.barcode2D().rotation = rotation;
-    qr.body.barcode2D().moduleWidth = 15;
+    // Modules of whole dots at 300 and at 1200 dpi, the picture's and the
+    // printed page's: each prints its symbols in its own whole dots.
+    qr.body.barcode2D().moduleWidth = 10;
     qr.body.barcode2D().qrCode.mask = -1;
     qr.body.barcode2D().qrCode.level = 1;
     qr.body.barcode2D().backgroundColour = kNoColour;

@@ -12,17 +12,15 @@ set -u
 mode=$1 korvant=$2 tool=$3
 work=$(mktemp -d /tmp/kv-silent.XXXXXX)
 chmod 755 "$work"
-cupsd_pid=
-queue=
 holder=
 cleanup() {
   [ -n "$holder" ] && kill "$holder" 2>/dev/null
-  [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
-  [ -n "$queue" ] && rm -f "/etc/cups/cups-pdf-$queue.conf"
+  cupsd_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/log/error_log" ] && tail -20 "$work/log/error_log" >&2; exit 1; }
+. "$(dirname "$0")/../support/private_cupsd.sh"
 
 export HOME=$work/home LPDEST= PRINTER= QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/run-user
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -147,76 +145,11 @@ case $mode in
     fi
     ;;
   cups)
-    for need in /usr/sbin/cupsd /usr/lib/cups/backend/cups-pdf /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd; do
-      if [ ! -e "$need" ]; then echo "SKIPPED: $need is missing (Debian cups, printer-driver-cups-pdf)"; exit 77; fi
-    done
-    if [ "$(id -u)" != 0 ]; then
-      echo "SKIPPED: the cups-pdf backend needs cupsd run as root"; exit 77
-    fi
-    mkdir -p "$work"/{etc/ppd,spool/tmp,cache,run,log,out,pdf-spool}
-    chmod 1777 "$work/spool/tmp" "$work/out" "$work/pdf-spool"
-    sock=$work/run/cups.sock
-    cat >"$work/etc/cupsd.conf" <<CONF
-Listen $sock
-LogLevel warn
-WebInterface No
-Browsing No
-DefaultAuthType None
-<Location />
-  Order allow,deny
-  Allow all
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-CONF
-    cat >"$work/etc/cups-files.conf" <<CONF
-ServerRoot $work/etc
-RequestRoot $work/spool
-TempDir $work/spool/tmp
-CacheDir $work/cache
-StateDir $work/run
-ErrorLog $work/log/error_log
-AccessLog $work/log/access_log
-PageLog $work/log/page_log
-SystemGroup root
-CONF
-    /usr/sbin/cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" &
-    cupsd_pid=$!
-    export CUPS_SERVER=$sock
-    for _ in $(seq 100); do [ -S "$sock" ] && lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
-    lpstat -r >/dev/null 2>&1 || fail "cupsd did not start"
+    cupsd_start
     queue=korvant-test-$$
-    # cups-pdf reads the configuration named after its queue; this one writes into the test folder.
-    cat >"/etc/cups/cups-pdf-$queue.conf" <<CONF
-Out $work/out
-AnonDirName $work/out
-Spool $work/pdf-spool
-Log $work/log
-Label 0
-TitlePref 0
-CONF
-    # The scheduler may answer before it takes administration requests: retry a while.
-    added=
-    for _ in $(seq 50); do
-      if lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>"$work/lpadmin.err"
-      then added=1; break; fi
-      sleep 0.2
-    done
-    [ -n "$added" ] || { cat "$work/lpadmin.err" >&2; fail "lpadmin -p"; }
+    cupsd_queue "$queue"
     lpadmin -d "$queue" || fail "lpadmin -d"
-    # The PDF cups-pdf wrote, once the queue is empty ("" after a minute).
-    queue_pdf() {
-      local found=
-      for _ in $(seq 600); do
-        found=$(ls "$work"/out/*.pdf 2>/dev/null | head -1)
-        [ -n "$found" ] && [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break
-        sleep 0.1
-      done
-      echo "$found"
-    }
+    queue_pdf() { cupsd_output "$queue"; }
     [ "$(lpstat -d | sed 's/.*: //')" = "$queue" ] || fail "the queue is not the default printer"
     "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
     status=$?
@@ -231,7 +164,7 @@ CONF
     # queue wrote at its 300 dpi: its modules meet without seams after the
     # queue's PostScript step.
     "$tool" datamatrix "$work/dm.kvz" || fail "the Data Matrix label could not be made"
-    rm -f "$work"/out/*.pdf
+    rm -f "$work/out/$queue"/*.pdf
     "$korvant" -Print "$work/dm.kvz" 2>"$work/stderr" || { cat "$work/stderr" >&2; fail "-Print dm.kvz"; }
     pdf=$(queue_pdf)
     [ -n "$pdf" ] || fail "cups-pdf wrote no PDF of the Data Matrix"
@@ -348,7 +281,7 @@ CONF
     done
     [ "$length" -gt "$sent" ] || fail "the spool file holds $length bytes after a minute of the job"
     [ $((blocks * 512)) -lt $((length / 2)) ] || fail "the spool file keeps $((blocks * 512)) of its $length bytes"
-    kill "$cupsd_pid"; wait "$cupsd_pid" 2>/dev/null; cupsd_pid=
+    cupsd_stop
     killed=$(date +%s%N)
     wait $pid
     status=$?

@@ -306,6 +306,7 @@ EanUpcTextInput BarcodeEngine::EanUpcInput(bool quietZoneMarks) const {
   in.addOnTextStyle = sizeOptions_.addOnTextStyle;
   in.addOnWidth = Barcode_IsEanUpc(symbology_) ? AddOnWidth(true) : 0;
   in.fullOuterWithMarks = true;
+  in.ruleUnit = DigitGapUnit();
   return in;
 }
 

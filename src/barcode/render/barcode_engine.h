@@ -100,6 +100,8 @@ class BarcodeEngine : public BarcodeBase {
 
   // The bar-to-text gap of a gap in millimetres, in output units.
   virtual float TextGapOf(float textGapMm) const;
+  // Output units in a unit of the EAN/UPC digits' gap rule.
+  virtual float DigitGapUnit() const { return 1; }
 
   // Read access for callers and tests.
   const ElementWidths& elementWidths() const { return widths_; }

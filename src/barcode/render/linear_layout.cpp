@@ -396,10 +396,14 @@ std::vector<TextPlacement> EanUpc_TextPlacements(BarcodeTextMeasure& measure, co
     Frame_Move(rotation, x, y, along, 0);
     // A group whose digits would touch each other or the guard bars (a small
     // module under a large font) is written smaller, over one module less,
-    // until two units stay between its digits and one each side.
+    // until two units stay between its digits and one each side: units of
+    // the rule (ruleUnit target units each), whole target units when it is 1.
     const int full = measure.FontSize();
     const std::int64_t count = std::int64_t(SplitCharacters(group).size());
-    const auto gap = [&](float width) { return (std::int64_t(Saturate32(width)) - measure.Width(group)) / count - 1; };
+    const auto gap = [&](float width) -> double {
+      if (in.ruleUnit == 1) return double((std::int64_t(Saturate32(width)) - measure.Width(group)) / count - 1);
+      return (double(width) - measure.Width(group)) / double(count) / in.ruleUnit - 1;
+    };
     int size = full;
     if (count > 1 && gap(over) < 2) {
       over -= n;

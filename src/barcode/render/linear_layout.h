@@ -274,6 +274,8 @@ struct EanUpcTextInput {
   int addOnTextStyle = 0;
   float addOnWidth = 0;
   bool fullOuterWithMarks = true;
+  // Target units in a unit of the digits' gap rule (1: the target's own).
+  float ruleUnit = 1;
 };
 std::vector<TextPlacement> EanUpc_TextPlacements(BarcodeTextMeasure& measure, const EanUpcTextInput& in);
 

@@ -44,8 +44,13 @@ void PrinterBarcodeTarget::SetFontSize(int points) { device_.SetFontSize(points)
 
 // ---- renderer
 
-PrinterBarcode::PrinterBarcode(bool pixelDriver, int printerDpi, int designDpi)
-    : pixelDriver_(pixelDriver), printerDpi_(printerDpi), designDpi_(designDpi > 0 ? designDpi : printerDpi) {}
+PrinterBarcode::PrinterBarcode(bool pixelDriver, int printerDpi, int designDpi, bool standardInDots)
+    : pixelDriver_(pixelDriver),
+      printerDpi_(printerDpi),
+      designDpi_(designDpi > 0 ? designDpi : printerDpi),
+      standardInDots_(standardInDots) {}
+
+float PrinterBarcode::DigitGapUnit() const { return standardInDots_ ? float(printerDpi_ / 2540.0) : 1.0f; }
 
 float PrinterBarcode::TextGapOf(float textGapMm) const {
   return float(Length_ToPrinterUnits(float(double(textGapMm) * 100), pixelDriver_, printerDpi_));

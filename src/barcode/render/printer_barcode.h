@@ -47,8 +47,11 @@ class PrinterBarcodeTarget : public BarcodeTarget {
 class PrinterBarcode : private BarcodeEngine {
  public:
   // The printer's units: the driver of the print settings, the printer's
-  // resolution and the label's design resolution (0: the printer's).
-  PrinterBarcode(bool pixelDriver, int printerDpi, int designDpi = 0);
+  // resolution and the label's design resolution (0: the printer's). With
+  // standardInDots the units are the dots of a standard-driver label drawn
+  // in whole dots, whose lengths of its own (the digits' gap) stay those of
+  // hundredths of a millimetre.
+  PrinterBarcode(bool pixelDriver, int printerDpi, int designDpi = 0, bool standardInDots = false);
 
   // Draws the object in its box (printer units); the box's edge along the
   // bars is replaced by the measured width. The gap between bars and text
@@ -63,6 +66,7 @@ class PrinterBarcode : private BarcodeEngine {
   using BarcodeEngine::PatternWidth;
   float SetModuleWidths(int code, double ratio, float narrowMil) override;
   float TextGapOf(float textGapMm) const override;
+  float DigitGapUnit() const override;
 
   using BarcodeEngine::barHeight;
   using BarcodeEngine::bearerBar;
@@ -84,6 +88,7 @@ class PrinterBarcode : private BarcodeEngine {
   bool pixelDriver_ = false;
   int printerDpi_ = 0;
   int designDpi_ = 0;
+  bool standardInDots_ = false;
 };
 
 }  // namespace kv

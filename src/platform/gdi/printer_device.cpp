@@ -144,8 +144,13 @@ PrinterDevice::PrinterDevice(QPrinter& printer, int unit) : dpi_(printer.resolut
 
 PrinterDevice::~PrinterDevice() { End(); }
 
-void PrinterDevice::Begin(QPaintDevice* device) {
+void PrinterDevice::SetUnit(int unit) {
+  unit_ = unit;
   dotsPerUnit_ = unit_ == kPrinterDots ? 1.0 : dpi_ / kHundredthMmPerInch;
+}
+
+void PrinterDevice::Begin(QPaintDevice* device) {
+  SetUnit(unit_);
   if (!painter_.begin(device)) return;
   painter_.setRenderHint(QPainter::Antialiasing, false);
   painter_.setRenderHint(QPainter::TextAntialiasing, false);

@@ -53,6 +53,8 @@ class PrinterDevice {
   bool PrintedPage() const { return printedPage_; }
   int Dpi() const { return dpi_; }
   int Unit() const { return unit_; }
+  // Coordinates and text measures from now on in the unit given.
+  void SetUnit(int unit);
   // Ends the job (the printer's pages are written); false when it failed.
   bool End();
 
