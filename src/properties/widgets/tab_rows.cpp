@@ -81,7 +81,9 @@ void TabRows_FitTitles(QWidget* pages, int width) {
     QTabBar* bar = tabs->tabBar();
     bar->setExpanding(false);
     bar->setElideMode(Qt::ElideNone);
-    tabs->setStyleSheet(QString::fromLatin1(kTabLook));
+    // On the bar alone: a sheet on the control would restyle every control
+    // of its pages, which made this the costliest step of the start.
+    bar->setStyleSheet(QString::fromLatin1(kTabLook));
     bar->ensurePolished();
     if (bar->sizeHint().width() <= width) continue;
     // The titles need more than one row: rows of tab buttons above the
