@@ -256,8 +256,8 @@ case $mode in
         signal) [ "$took" -le $((1000 * scale)) ] || fail "SIGTERM ended the blocked job after $took ms" ;;
       esac
       [ -z "$(ls -A "$TMPDIR")" ] || fail "$ending: the job's file was left in the temporary folder"
-      # The job, its document cut off, was cancelled: the thawed scheduler
-      # drops it instead of keeping it queued for minutes.
+      # The job, its request cut off, never became one: the thawed scheduler
+      # drops the request instead of keeping a job queued for minutes.
       for _ in $(seq 100); do [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break; sleep 0.1; done
       [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] || { lpstat -o "$queue" >&2; fail "$ending: the stopped job stays queued"; }
     done
