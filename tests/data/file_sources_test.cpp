@@ -848,6 +848,50 @@ TEST(SqliteSources, WideRowsAndTemporaryStorageAreBounded) {
   unsetenv("SQLITE_TMPDIR");
 }
 
+// Through the data source reader, as the print runs a statement: its rows
+// are kept by the reader and come back a window at a time, so that the
+// number of rows meets no limit (a result held whole stops at the received
+// budget) while one row past kRowMemoryLimit is refused.
+TEST(SqliteSources, AKeptResultIsBoundedByItsRowsNotByTheirNumber) {
+  test::TempDir dir;
+  std::string error;
+  auto db = Backend_OpenSqliteFile(MakeSqlite(dir), {}, &error);
+  ASSERT_TRUE(db) << error;
+  const std::string many =
+      "with recursive c(x) as (select 1 union all select x + 1 from c limit 400000) "
+      "select x, printf('%.*c', 300, 'r') from c";
+  EXPECT_FALSE(db->Query(many)) << "held whole";
+  EXPECT_EQ(db->LastFailure(), BackendFailure::kTooLarge) << db->LastError();
+  std::vector<AdoFieldInfo> fields;
+  std::int64_t rows = 0;
+  ASSERT_TRUE(db->Spool(many, {}, fields, rows)) << db->LastError();
+  EXPECT_EQ(rows, 400000);
+  EXPECT_EQ(fields.size(), 2u);
+  std::vector<std::vector<AdoValue>> window;
+  ASSERT_TRUE(db->SpooledRows(399999, 10, window)) << db->LastError();
+  ASSERT_EQ(window.size(), 2u);
+  EXPECT_EQ(window[1][0], AdoValue::Integer(400000));
+  EXPECT_EQ(window[1][1].text.size(), 300u);
+
+  struct Case {
+    int values, bytes;  // each value under the value limit
+    bool kept;
+  };
+  for (const Case c : {Case{2, 9000000, true}, Case{3, 7500000, false}}) {
+    std::string wide = "select ";
+    for (int i = 0; i < c.values; ++i)
+      wide += std::string(i ? ", " : "") + "printf('%.*c', " + std::to_string(c.bytes) + ", 'w')";
+    EXPECT_EQ(db->Spool(wide, {}, fields, rows), c.kept) << c.values << ": " << db->LastError();
+    if (!c.kept) {
+      EXPECT_EQ(db->LastFailure(), BackendFailure::kTooLarge) << db->LastError();
+      continue;
+    }
+    ASSERT_TRUE(db->SpooledRows(1, 10, window)) << db->LastError();
+    ASSERT_EQ(window.size(), 1u);
+    EXPECT_EQ(window[0][1].text.size(), std::size_t(c.bytes));
+  }
+}
+
 // ---- the recordset itself ----
 
 TEST(Recordset, Moves) {

@@ -41,7 +41,7 @@ enum class BackendFailure { kNone, kFailed, kRefused, kTimedOut, kTooLarge, kSto
 // kRowMemoryLimit, fails alike, also when the rows are not held.
 constexpr std::size_t kResultMemoryBudget = std::size_t(256) << 20;
 constexpr std::size_t kValueMemoryLimit = std::size_t(16) << 20;
-constexpr std::size_t kRowMemoryLimit = std::size_t(32) << 20;
+constexpr std::size_t kRowMemoryLimit = std::size_t(20) << 20;
 
 // A result held on the client: fields, then rows of values (one per field).
 struct AdoResult {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <pugixml.hpp>
+#include <sqlite3.h>
 
 #include "data/access/file_engines.h"
 #include "data/access/sandbox.h"
@@ -142,33 +143,71 @@ std::string ResolveTarget(const std::string& target) {
   return "xl/" + target;
 }
 
-// The shared strings, one block of text and where each string starts:
-// what they take follows their text, not one string object each.
-struct SharedStrings {
-  std::string text;
-  std::vector<std::size_t> starts;
-  std::size_t Count() const { return starts.size(); }
-  std::string_view At(std::size_t i) const {
-    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : text.size();
-    return std::string_view(text).substr(starts[i], end - starts[i]);
+// The shared strings, kept in a private SQLite file of their own (deleted as
+// it opens, with a page cache of 2 MiB) and looked up by their number, so
+// that what they take in memory does not grow with the workbook.
+class SharedStrings {
+ public:
+  SharedStrings() = default;
+  SharedStrings(const SharedStrings&) = delete;
+  SharedStrings& operator=(const SharedStrings&) = delete;
+  ~SharedStrings() {
+    sqlite3_finalize(insert_);
+    sqlite3_finalize(select_);
+    sqlite3_close(db_);
   }
+
+  bool Add(std::string_view text) {
+    if (!db_ && !Open()) return false;
+    sqlite3_reset(insert_);
+    sqlite3_bind_blob(insert_, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    if (sqlite3_step(insert_) != SQLITE_DONE) return false;
+    ++count_;
+    return true;
+  }
+  bool Finish() {
+    return !db_ || (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                    sqlite3_prepare_v2(db_, "SELECT s FROM sst WHERE rowid = ?", -1, &select_, nullptr) == SQLITE_OK);
+  }
+  std::size_t Count() const { return count_; }
+  // String i (from 0) as UTF-8; false when there is none.
+  bool At(std::size_t i, std::string& out) const {
+    out.clear();
+    if (!select_ || i >= count_) return false;
+    sqlite3_reset(select_);
+    sqlite3_bind_int64(select_, 1, static_cast<sqlite3_int64>(i) + 1);
+    if (sqlite3_step(select_) != SQLITE_ROW) return false;
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(select_, 0));
+    out.assign(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(select_, 0)));
+    return true;
+  }
+
+ private:
+  bool Open() {
+    if (sqlite3_open_v2("", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) return false;
+    for (const char* sql : {"PRAGMA cache_size=-2048", "PRAGMA journal_mode=OFF", "PRAGMA synchronous=OFF",
+                            "CREATE TABLE sst(s BLOB)", "BEGIN"}) {
+      if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    }
+    return sqlite3_prepare_v2(db_, "INSERT INTO sst(s) VALUES (?)", -1, &insert_, nullptr) == SQLITE_OK;
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  mutable sqlite3_stmt* select_ = nullptr;
+  std::size_t count_ = 0;
 };
 
 // The shared strings, read as the part inflates: each <si> element is
-// parsed on its own, so that memory follows the strings kept (charged to the
-// budget), not a tree of the whole part.
-bool ReadSharedStrings(Zip& zip, std::size_t limit, Budget& budget, SharedStrings& shared) {
+// parsed on its own, so that memory follows one string, not a tree of the
+// whole part.
+bool ReadSharedStrings(Zip& zip, std::size_t limit, SharedStrings& shared) {
   constexpr std::size_t kMaxItem = std::size_t(16) << 20;  // one string's markup
   std::string pending;
   std::size_t scanned = 0;  // pending is free of "</si>" up to here
   auto item = [&](std::string_view xml) {
     pugi::xml_document doc;
     if (!doc.load_buffer(xml.data(), xml.size())) return false;
-    std::string text = RunText(doc.first_child());
-    budget.Charge(sizeof(std::size_t) + text.size());
-    shared.starts.push_back(shared.text.size());
-    shared.text += text;
-    return true;
+    return shared.Add(RunText(doc.first_child()));
   };
   return zip.Stream("xl/sharedStrings.xml", limit, [&](const char* data, std::size_t n) {
     pending.append(data, n);
@@ -325,8 +364,8 @@ class SheetParser {
     AdoValue value;
     if (t == "s") {
       long i = std::strtol(v, nullptr, 10);
-      if (i < 0 || static_cast<std::size_t>(i) >= parts_.shared.Count()) return;
-      value = AdoValue::Text(Text_Utf8ToGbk(std::string(parts_.shared.At(static_cast<std::size_t>(i)))));
+      if (i < 0 || !parts_.shared.At(static_cast<std::size_t>(i), text_)) return;
+      value = AdoValue::Text(Text_Utf8ToGbk(text_));
     } else if (t == "inlineStr") {
       value = AdoValue::Text(Text_Utf8ToGbk(inline_));
     } else if (t == "str") {
@@ -359,7 +398,7 @@ class SheetParser {
   XML_Parser parser_ = nullptr;
   std::vector<bool> path_;  // per open element: whether it is followed
   std::size_t row_ = 0, nextRow_ = 0, col_ = 0, nextCol_ = 0, style_ = 0;
-  std::string type_, value_, inline_;
+  std::string type_, value_, inline_, text_;
   bool inValue_ = false, inInline_ = false, inText_ = false, runDepth_ = false, haveValue_ = false;
   bool failed_ = false;
 };
@@ -426,7 +465,6 @@ bool ReadXlsx(const std::string& path, std::size_t fileBytes, Xlsx& out, std::st
   // inflate ten to twenty times) and never beyond kMaxEntryBytes.
   out.partLimit = std::min(kMaxEntryBytes, (std::size_t(1) << 20) + 100 * fileBytes);
   const std::size_t partLimit = out.partLimit;
-  Budget budget{Source_MemoryBudget(fileBytes)};
   if (!zip.ok() || !zip.Read("xl/workbook.xml", bytes, partLimit) || !Parse(workbook, bytes) ||
       !zip.Read("xl/_rels/workbook.xml.rels", bytes, partLimit) || !Parse(rels, bytes)) {
     error = "the workbook cannot be read";
@@ -440,7 +478,8 @@ bool ReadXlsx(const std::string& path, std::size_t fileBytes, Xlsx& out, std::st
   out.parts.date1904 = std::string_view(wb.child("workbookPr").attribute("date1904").value()) == "1" ||
                        std::string_view(wb.child("workbookPr").attribute("date1904").value()) == "true";
 
-  if (zip.Has("xl/sharedStrings.xml") && !ReadSharedStrings(zip, partLimit, budget, out.parts.shared)) {
+  if (zip.Has("xl/sharedStrings.xml") &&
+      (!ReadSharedStrings(zip, partLimit, out.parts.shared) || !out.parts.shared.Finish())) {
     error = "the shared strings of the workbook are too large or damaged";
     return false;
   }
