@@ -3,7 +3,6 @@
 #pragma once
 
 #include "bench_document.h"
-#include "model/global_state.h"
 #include "platform/text.h"
 
 namespace kv::bench {

@@ -26,7 +26,6 @@
 #include "qt_ui/work_wait.h"
 #include "data/binding/data_source_store.h"
 #include "data_windows/source_window_logic.h"
-#include "model/global_state.h"
 #include "model/ui_service.h"
 #include "platform/number_read.h"
 #include "qt_ui/help_pages.h"

@@ -16,7 +16,6 @@
 #include "data/printtime/record_source.h"
 #include "interaction/edit_step.h"
 #include "interaction/services.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/number_read.h"
 #include "platform/text.h"

@@ -32,7 +32,6 @@
 #include "data_windows/server_source.h"
 #include "data_windows/source_window_frame.h"
 #include "data_windows/source_window_logic.h"
-#include "model/global_state.h"
 #include "model/ui_service.h"
 #include "platform/number_read.h"
 #include "platform/paths.h"

@@ -20,7 +20,6 @@
 #include "data_windows/source_wizard_logic.h"
 #include "interaction/edit_step.h"
 #include "interaction/services.h"
-#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "qt_ui/ui_text.h"
 

@@ -8,7 +8,6 @@
 #include "interaction/edit_step.h"
 #include "model/app_services.h"
 #include "model/data_links.h"
-#include "model/global_state.h"
 #include "model/layer_list.h"
 
 namespace kv {

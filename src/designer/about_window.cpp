@@ -12,7 +12,6 @@
 #include <cstdio>
 
 #include "designer_core/settings.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
@@ -145,7 +144,7 @@ void AboutWindow_Show(QWidget* owner) {
 void NewVersionWindow_Show(QWidget* owner, const std::string& versionText) {
   QDialog notice(owner);
   notice.setObjectName(QStringLiteral("NewVersionWindow"));
-  notice.setWindowTitle(QString::fromStdString(Lang_ToUtf8(state().appTitle)));
+  notice.setWindowTitle(QString::fromStdString(Lang_ToUtf8(Ui_AppTitle())));
   notice.setMinimumSize(537, 121);
   const std::string home = Settings_Get("Update", "home", "");
   // The version file's bytes are shown as they are, but for what no line can show.

@@ -23,6 +23,7 @@
 #include "interaction/arrange.h"
 #include "interaction/canvas_router.h"
 #include "model/app_services.h"
+#include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
 #include "properties/widgets/property_panel_widget.h"

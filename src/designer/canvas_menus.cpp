@@ -8,6 +8,7 @@
 #include "interaction/text_box.h"
 #include "model/global_state.h"
 #include "model/translation.h"
+#include "model/ui_service.h"
 #include "platform/text.h"
 #include "qt_ui/ui_text.h"
 
@@ -23,7 +24,7 @@ constexpr std::array<const char*, 7> kMarkTexts = {"正常", "加粗", "斜体",
 
 }  // namespace
 
-void Designer_ExportSelectedBarcode(LabelDocument& doc) { BarcodeExport_Save(Objects_At(doc, doc.currentObjectIndex), state().appTitle); }
+void Designer_ExportSelectedBarcode(LabelDocument& doc) { BarcodeExport_Save(Objects_At(doc, doc.currentObjectIndex), Ui_AppTitle()); }
 
 bool CanvasMenuCommands::ClipboardHasContent() {
   const GlobalState& s = state();

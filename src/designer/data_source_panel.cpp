@@ -4,6 +4,7 @@
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "model/translation.h"
 #include "platform/text.h"
@@ -15,7 +16,8 @@ namespace {
 QString Shown(const Text& gbk) { return QString::fromStdString(Lang_ToUtf8(gbk)); }
 }  // namespace
 
-DataSourcePanel::DataSourcePanel(LabelDocument& doc, QWidget* parent) : QWidget(parent), tree_(new QTreeWidget(this)), doc_(doc) {
+DataSourcePanel::DataSourcePanel(LabelDocument& doc, CommandRunner run, QWidget* parent)
+    : QWidget(parent), tree_(new QTreeWidget(this)), doc_(doc), run_(std::move(run)) {
   setObjectName(QStringLiteral("数据源页"));
   tree_->setObjectName(QStringLiteral("数据源树型框"));
   tree_->setHeaderHidden(true);
@@ -24,7 +26,7 @@ DataSourcePanel::DataSourcePanel(LabelDocument& doc, QWidget* parent) : QWidget(
   auto button = [&](const char* name, const char* caption, void (*command)(DataSourcePanel*)) {
     auto* b = new QPushButton(Ui(caption), this);
     b->setObjectName(QString::fromUtf8(name));
-    connect(b, &QPushButton::clicked, this, [this, command] { command(this); });
+    connect(b, &QPushButton::clicked, this, [this, command] { run_([this, command] { command(this); }); });
     buttons->addWidget(b);
   };
   button("新建数据源按钮", "连接向导", [](DataSourcePanel* p) { SourcePanel_OnWizard(p->doc_); });
@@ -45,8 +47,10 @@ DataSourcePanel::DataSourcePanel(LabelDocument& doc, QWidget* parent) : QWidget(
     SourcePanel_OnTreeSelect(doc_, model_);
   });
   connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] {
-    SyncCurrent();
-    SourcePanel_OnTreeDoubleClick(doc_, model_);
+    run_([this] {
+      SyncCurrent();
+      SourcePanel_OnTreeDoubleClick(doc_, model_);
+    });
   });
   // Qt expands before it tells; a refused toggle is undone at once.
   auto toggled = [this](QTreeWidgetItem* item, bool expanded) {

@@ -1,6 +1,7 @@
 // The data source page of the left tab control 总选择夹: the source tree
 // 数据源树型框 and the buttons 连接向导, 编辑 and 删除, wired to the panel
-// commands of the data binding layer. The tree shows what
+// commands of the data binding layer, each run by the window's command runner
+// (as a double-click on the tree is). The tree shows what
 // DataBind_FillSourceTree hands it.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data/binding/source_panel.h"
+#include "designer/command_runner.h"
 #include "model/label_document.h"
 
 class QTreeWidget;
@@ -18,7 +20,7 @@ namespace kv {
 
 class DataSourcePanel : public QWidget {
  public:
-  explicit DataSourcePanel(LabelDocument& doc, QWidget* parent = nullptr);
+  DataSourcePanel(LabelDocument& doc, CommandRunner run, QWidget* parent = nullptr);
   ~DataSourcePanel() override;
 
   void Fill(const SourceTree& tree);
@@ -33,6 +35,7 @@ class DataSourcePanel : public QWidget {
   std::vector<QTreeWidgetItem*> items_;  // item number - 1 -> widget item
   bool filling_ = false;
   LabelDocument& doc_;
+  CommandRunner run_;
 };
 
 }  // namespace kv

@@ -12,7 +12,6 @@
 #include "designer/dialog_buttons.h"
 #include "designer_core/login.h"
 #include "designer_core/settings.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"

@@ -149,7 +149,8 @@ MainWindow::SidePages MainWindow::BuildSidePanel() {
   properties_ = new PropertyPanel(document_);
   properties_->SetOuterTabs(panel_);
   panel_->addTab(properties_, Ui("属性"));
-  panel_->addTab(new DataSourcePanel(document_), Ui("数据源"));
+  panel_->addTab(new DataSourcePanel(document_, [this](const std::function<void()>& c) { RunCommand(c); }),
+                 Ui("数据源"));
   auto* templates = new TemplatePanel(document_);
   panel_->addTab(templates, Ui("模板"));
   auto* pictures = new PicturePanel(document_, [this] { return !canvas_->isEnabled(); });

@@ -16,6 +16,7 @@
 #include "printjob/widgets/print_job_windows.h"
 #include "qt_ui/work_wait.h"
 #include "render/gdi_text_measure.h"
+#include "model/global_state.h"
 
 namespace kv {
 

@@ -9,7 +9,6 @@
 
 #include "designer/about_window.h"
 #include "designer_core/settings.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/number_read.h"

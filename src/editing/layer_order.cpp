@@ -7,7 +7,6 @@
 
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
-#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/design_view.h"
 

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "headers/header_merge.h"
-#include "model/global_state.h"
 #include "model/label_page.h"
 #include "model/translation.h"
 #include "model/ui_service.h"

@@ -18,6 +18,7 @@
 #include "platform/number_read.h"
 #include "platform/paths.h"
 #include "model/design_view.h"
+#include "model/global_state.h"
 
 namespace kv {
 

@@ -7,6 +7,7 @@
 
 #include "barcode/render/two_d_layout.h"
 #include "render/barcode2d_cache.h"
+#include "model/global_state.h"
 
 namespace kv {
 

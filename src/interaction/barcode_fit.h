@@ -3,7 +3,7 @@
 #pragma once
 
 #include "barcode/render/barcode_engine.h"
-#include "model/global_state.h"
+#include "model/label_document.h"
 
 namespace kv {
 

@@ -16,6 +16,7 @@
 #include "interaction/tracking.h"
 #include "label_draw/label_redraw.h"
 #include "model/app_services.h"
+#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/design_view.h"
 

@@ -5,6 +5,7 @@
 
 #include "label_draw/label_redraw.h"
 #include "model/app_services.h"
+#include "model/global_state.h"
 
 namespace kv {
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "label_draw/label_redraw.h"
-#include "model/global_state.h"
 #include "platform/gdi/gdi.h"
 
 namespace kv {

@@ -1,7 +1,6 @@
 #include "interaction/edit_step.h"
 
 #include "interaction/position_boxes.h"
-#include "model/global_state.h"
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
 #include "undo/undo_history.h"

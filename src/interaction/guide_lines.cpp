@@ -8,6 +8,7 @@
 #include "model/app_services.h"
 #include "render/canvas_style.h"
 #include "model/design_view.h"
+#include "model/global_state.h"
 
 // Styles are written with designated initialisers; members left out keep
 // their defaults on purpose.

@@ -2,7 +2,8 @@
 // moved by a release or the arrow keys, deleted; drawn across the canvas.
 #pragma once
 
-#include "model/global_state.h"
+#include "model/label_document.h"
+
 
 namespace kv {
 

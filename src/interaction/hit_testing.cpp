@@ -6,6 +6,7 @@
 #include "interaction/coordinates.h"
 #include "interaction/point_lists.h"
 #include "label_draw/label_redraw.h"
+#include "model/global_state.h"
 
 namespace kv {
 

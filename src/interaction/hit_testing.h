@@ -3,9 +3,10 @@
 // object lies under the mouse (in canvas units, from the marked frame).
 #pragma once
 
+#include "model/label_document.h"
+
 #include <cstdint>
 
-#include "model/global_state.h"
 
 namespace kv {
 

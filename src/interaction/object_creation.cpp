@@ -11,6 +11,7 @@
 #include "interaction/tracking.h"
 #include "barcode/render/two_d_symbol.h"
 #include "model/app_services.h"
+#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"

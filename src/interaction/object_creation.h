@@ -3,7 +3,8 @@
 // the first content of each kind.
 #pragma once
 
-#include "model/global_state.h"
+#include "model/label_document.h"
+
 
 namespace kv {
 

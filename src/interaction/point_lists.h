@@ -3,9 +3,9 @@
 // or resized box.
 #pragma once
 
-#include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "render/curve_path.h"
+#include "model/label_document.h"
 
 namespace kv {
 

@@ -11,6 +11,7 @@
 #include "interaction/hit_testing.h"
 #include "interaction/services.h"
 #include "model/app_services.h"
+#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "render/canvas_style.h"
 #include "label_draw/label_redraw.h"
@@ -411,6 +412,27 @@ void SelectLayerComboEntry(LabelDocument& doc) {
   if (LayerList_Hooks().changed) LayerList_Hooks().changed(state().layerList);
 }
 
+namespace {
+
+// A Shift-click on a free object: it joins the selection, which then has no
+// current object.
+void JoinSelection(LabelDocument& doc, int e) {
+  doc.selectedObjects.Append(e);
+  doc.currentObjectIndex = 0;
+  DrawSelectionMarks(doc, e);
+}
+
+// A plain click on an object: it alone is selected, as the current object.
+template <typename Clear>
+void SelectAlone(LabelDocument& doc, int e, const Clear& clear) {
+  clear();
+  doc.currentObjectIndex = e;
+  DrawSelectionMarks(doc, e);
+  SelectLayerComboEntry(doc);
+}
+
+}  // namespace
+
 int SelectAtPoint(LabelDocument& doc, int x, int y, int keyState) {
   GlobalState& s = state();
   CanvasInteractionState& st = s.canvas;
@@ -455,21 +477,17 @@ int SelectAtPoint(LabelDocument& doc, int x, int y, int keyState) {
       if (st.hitCode == kHandleNone) st.hitCode = kHandleInside;
     } else if (ShiftOnly(keyState)) {
       if (Object_IsFree(hit)) {
+        // The current object, when free too, is the selection's first member.
         const LabelObject* current = Objects_At(doc, doc.currentObjectIndex);
         if (current && Object_IsFree(*current)) {
           doc.selectedObjects.Append(doc.currentObjectIndex);
         } else {
           clear();
         }
-        doc.selectedObjects.Append(e);
-        doc.currentObjectIndex = 0;
-        DrawSelectionMarks(doc, e);
+        JoinSelection(doc, e);
       }
     } else {
-      clear();
-      doc.currentObjectIndex = e;
-      DrawSelectionMarks(doc, e);
-      SelectLayerComboEntry(doc);
+      SelectAlone(doc, e, clear);
       st.hitCode = kHandleInside;
     }
     return 1;
@@ -489,16 +507,9 @@ int SelectAtPoint(LabelDocument& doc, int x, int y, int keyState) {
     }
     st.hitInSelection = true;
   } else if (ShiftOnly(keyState)) {
-    if (Object_IsFree(hit)) {
-      doc.selectedObjects.Append(e);
-      doc.currentObjectIndex = 0;
-      DrawSelectionMarks(doc, e);
-    }
+    if (Object_IsFree(hit)) JoinSelection(doc, e);
   } else {
-    clear();
-    doc.currentObjectIndex = e;
-    DrawSelectionMarks(doc, e);
-    SelectLayerComboEntry(doc);
+    SelectAlone(doc, e, clear);
   }
   return 1;
 }

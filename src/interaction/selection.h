@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "label_draw/label_redraw.h"
-#include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 
 namespace kv {

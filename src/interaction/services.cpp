@@ -3,6 +3,7 @@
 #include "data/binding/data_source_store.h"
 #include "interaction/coordinates.h"
 #include "interaction/point_lists.h"
+#include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/text.h"
 #include "render/picture.h"

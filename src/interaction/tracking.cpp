@@ -14,6 +14,7 @@
 #include "label_draw/object_drawers.h"
 #include "model/app_services.h"
 #include "model/caption_links.h"
+#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"

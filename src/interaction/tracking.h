@@ -4,8 +4,9 @@
 // place where a move, resize or copy-move changes the label (FinishDrag).
 #pragma once
 
-#include "model/global_state.h"
 #include "platform/gdi/canvas.h"
+#include "model/canvas_interaction.h"
+#include "model/label_document.h"
 
 namespace kv {
 

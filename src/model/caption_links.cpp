@@ -3,7 +3,6 @@
 #include <map>
 #include <set>
 
-#include "model/global_state.h"
 #include "model/layer_list.h"
 
 namespace kv::LabelEditor {

@@ -3,7 +3,6 @@
 #include <type_traits>
 #include <unordered_map>
 
-#include "model/global_state.h"
 #include "model/layer_list.h"
 
 namespace kv {

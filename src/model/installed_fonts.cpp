@@ -1,3 +1,4 @@
+#include "model/global_state.h"
 #include "model/installed_fonts.h"
 
 namespace kv {

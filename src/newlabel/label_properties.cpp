@@ -1,6 +1,5 @@
 #include "newlabel/label_properties.h"
 
-#include "model/global_state.h"
 #include "newlabel/new_label.h"
 #include "storage/label_file_info.h"
 #include "interaction/edit_step.h"

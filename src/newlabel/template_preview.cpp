@@ -8,7 +8,7 @@
 #include <new>
 
 #include "model/app_services.h"
-#include "model/global_state.h"
+#include "model/ui_service.h"
 #include "model/job_label.h"
 #include "output/drawing_surface.h"
 #include "output/label_context.h"
@@ -92,7 +92,7 @@ TemplatePreview Template_Preview(LabelDocument& doc, std::string path, int shown
     job.printerDpi = dpi;
     bool pictureErrorShown = true;  // a preview tells of no missing picture
     job.pictureErrorShown = &pictureErrorShown;
-    job.messageTitle = state().appTitle;
+    job.messageTitle = Ui_AppTitle();
     LabelContext label;
     label.job = &job;
     label.target = &target;

@@ -5,7 +5,6 @@
 
 #include <array>
 
-#include "model/global_state.h"
 #include "output/label_context.h"
 #include "output/object_content.h"
 #include "output/output_target.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "headers/header_merge.h"
-#include "model/global_state.h"
 #include "output/draw_style.h"
 #include "output/label_context.h"
 #include "output/output_target.h"

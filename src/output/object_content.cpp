@@ -5,7 +5,6 @@
 #include <numeric>
 
 #include "barcode/render/barcode_engine.h"
-#include "model/global_state.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "variable/data_format.h"

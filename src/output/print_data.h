@@ -2,7 +2,6 @@
 // was handed (the job reads the values; see label_context.h).
 #pragma once
 
-#include "model/global_state.h"
 #include "model/print_value.h"
 
 namespace kv {

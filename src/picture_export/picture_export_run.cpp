@@ -6,7 +6,6 @@
 #include "data/printtime/field_values.h"
 #include "data/printtime/launch_checks.h"
 #include "headers/header_reader.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/drawing_surface.h"
@@ -33,13 +32,13 @@ bool IsFolder(const std::string& path) {
 // The run's job parameters for pictures: one label per page, the page the
 // label itself, no start position, no marks; records and copies as printing
 // walks them.
-void SetPictureJob(PrintRun& e, LabelDocument& doc, int quantity) {
+void SetPictureJob(PrintRun& run, LabelDocument& doc, int quantity) {
   const LabelPage& page = doc.labelPage;
-  PrintEngine::SetParams(e, doc, false, false, 0, quantity, page.width * 10, page.height * 10, 0, 0, 0, 0, 1, 0, false, 0,
+  PrintEngine::SetParams(run, doc, false, false, 0, quantity, page.width * 10, page.height * 10, 0, 0, 0, 0, 1, 0, false, 0,
                          0, 0, 0);
-  e.pass.printCutPoints = false;
-  e.columns = 1;
-  e.rows = 1;
+  run.pass.printCutPoints = false;
+  run.columns = 1;
+  run.rows = 1;
 }
 
 // Each page of the walk is one label: cleared when it begins, drawn, given

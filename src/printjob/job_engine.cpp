@@ -7,7 +7,6 @@
 #include <new>
 
 #include "model/data_links.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/translation.h"
 #include "model/ui_service.h"

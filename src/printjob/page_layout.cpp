@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "model/app_services.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/hook_tables.h"
 #include "platform/number_read.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/number_read.h"

@@ -64,16 +64,16 @@ void PreviewSurface::End() {
 
 namespace PrintEngine {
 
-void DrawPreviewPage(PrintRun& e, LabelDocument& doc, PreviewSurface& surface, const PrintJob& job, int page) {
-  const bool portrait = e.orientation == 0;
-  const double across = double(portrait ? e.paperWidth : e.paperHeight) * 10;
-  const double down = double(portrait ? e.paperHeight : e.paperWidth) * 10;
+void DrawPreviewPage(PrintRun& run, LabelDocument& doc, PreviewSurface& surface, const PrintJob& job, int page) {
+  const bool portrait = run.orientation == 0;
+  const double across = double(portrait ? run.paperWidth : run.paperHeight) * 10;
+  const double down = double(portrait ? run.paperHeight : run.paperWidth) * 10;
   OutputTarget& canvas = surface.Begin(std::trunc(across), std::trunc(down));
   // Lets the window show its "please wait" line before the walk.
   Ui_ProcessEvents();
-  if (e.columns >= 1 && e.rows >= 1 && page >= 1) {
+  if (run.columns >= 1 && run.rows >= 1 && page >= 1) {
     PreviewSink sink(doc, canvas, page);
-    JobWalk_Run(e, doc, sink, job);
+    JobWalk_Run(run, doc, sink, job);
   }
   surface.End();
 }

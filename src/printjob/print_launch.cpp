@@ -1,7 +1,6 @@
 #include "printjob/print_launch.h"
 
 #include "barcode/encode/linear_encode.h"
-#include "model/global_state.h"
 #include "model/app_services.h"
 #include "model/translation.h"
 #include "model/ui_service.h"

@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "model/global_state.h"
 #include "output/label_engine.h"
 #include "printjob/page_decorations.h"
 #include "model/translation.h"

@@ -11,6 +11,7 @@
 #include "properties/maxicode_message.h"
 #include "properties/property_edit.h"
 #include "render/canvas_style.h"
+#include "model/global_state.h"
 
 namespace kv {
 

@@ -3,6 +3,7 @@
 #include "data/binding/binding_lists.h"
 #include "interaction/services.h"
 #include "model/edit_guard.h"
+#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"

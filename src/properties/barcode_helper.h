@@ -7,8 +7,8 @@
 #include <array>
 #include <vector>
 
-#include "model/global_state.h"
 #include "properties/property_form.h"
+#include "model/label_document.h"
 
 namespace kv {
 

@@ -10,7 +10,6 @@
 
 #include <array>
 
-#include "model/global_state.h"
 #include "properties/barcode_data_kind.h"
 #include "properties/property_form.h"
 

@@ -13,6 +13,7 @@
 #include "interaction/services.h"
 #include "label_draw/label_redraw.h"
 #include "model/edit_guard.h"
+#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/number_read.h"

@@ -4,6 +4,7 @@
 #include "properties/barcode_data_kind.h"
 #include "properties/property_edit.h"
 #include "variable/date_text.h"
+#include "model/global_state.h"
 
 namespace kv {
 

@@ -2,8 +2,8 @@
 // (page 10) and text (page 11) pages: each fills its page from the object.
 #pragma once
 
-#include "model/global_state.h"
 #include "properties/property_form.h"
+#include "model/label_document.h"
 
 namespace kv {
 

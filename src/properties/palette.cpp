@@ -7,6 +7,7 @@
 #include "properties/label_page.h"
 #include "properties/property_edit.h"
 #include "properties/property_panel.h"
+#include "model/global_state.h"
 
 namespace kv {
 

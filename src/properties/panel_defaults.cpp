@@ -1,5 +1,6 @@
 #include "properties/panel_defaults.h"
 
+#include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/ini.h"
 #include "platform/paths.h"

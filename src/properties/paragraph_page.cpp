@@ -5,6 +5,7 @@
 #include "interaction/text_box.h"
 #include "properties/property_edit.h"
 #include "properties/text_page.h"
+#include "model/global_state.h"
 
 namespace kv {
 

@@ -4,6 +4,7 @@
 
 #include "interaction/point_lists.h"
 #include "model/edit_guard.h"
+#include "model/global_state.h"
 #include "interaction/barcode_fit.h"
 #include "interaction/text_box.h"
 #include "platform/number_read.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "model/global_state.h"
 #include "properties/property_form.h"
+#include "model/label_document.h"
 
 namespace kv {
 

@@ -5,6 +5,7 @@
 
 #include "interaction/point_lists.h"
 #include "model/app_services.h"
+#include "model/global_state.h"
 #include "properties/property_edit.h"
 
 namespace kv {

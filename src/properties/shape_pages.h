@@ -5,8 +5,8 @@
 // page's apply, which reads the whole page.
 #pragma once
 
-#include "model/global_state.h"
 #include "properties/property_form.h"
+#include "model/label_document.h"
 
 namespace kv {
 

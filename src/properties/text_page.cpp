@@ -7,6 +7,7 @@
 #include "interaction/services.h"
 #include "properties/property_edit.h"
 #include "variable/date_text.h"
+#include "model/global_state.h"
 
 namespace kv {
 

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QUrl>
 
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/files.h"

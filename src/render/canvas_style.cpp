@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "model/app_services.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "render/gdi_text_measure.h"
 #include "platform/kept_store.h"

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "model/global_state.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 

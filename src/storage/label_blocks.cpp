@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/app_services.h"
+#include "model/global_state.h"
 #include "model/installed_fonts.h"
 #include "platform/text.h"
 #include "storage/label_password.h"

@@ -40,7 +40,7 @@ std::string VersionText(float version) {
 bool LabelPassword_Ask(const Text& stored) {
   const char* later[] = {nullptr, "您还有2次输入机会！", "您还有1次输入机会！"};
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const Text title = attempt == 0 ? state().appTitle + Tr(Text_Utf8ToGbk("(请输入密码)"))
+    const Text title = attempt == 0 ? Ui_AppTitle() + Tr(Text_Utf8ToGbk("(请输入密码)"))
                                     : Tr(Text_Utf8ToGbk(later[attempt]));
     Text typed;
     if (Ui_InputBox(Text(), Text(), typed, title, kInputPassword) == 0) return false;

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "model/data_links.h"
-#include "model/global_state.h"
 #include "model/ui_service.h"
 #include "platform/files.h"
 #include "platform/ini.h"

@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "model/global_state.h"
 #include "platform/text.h"
 #include "storage/label_password.h"
 

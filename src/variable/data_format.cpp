@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "model/global_state.h"
 #include "platform/number_read.h"
 #include "platform/text.h"
 #include "variable/number_text.h"

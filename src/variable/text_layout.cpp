@@ -11,6 +11,7 @@
 #include "variable/date_text.h"
 #include "variable/number_text.h"
 #include "variable/text_segment.h"
+#include "model/global_state.h"
 
 namespace kv {
 

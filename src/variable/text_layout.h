@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "model/global_state.h"
 #include "model/installed_fonts.h"
 #include "variable/text_measure.h"
 

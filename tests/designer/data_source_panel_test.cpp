@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/binding/source_panel.h"
@@ -24,28 +25,34 @@
 #include "print_run.h"
 #include "window_fixture.h"
 #include "build_paths.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {
 
 using test::Gbk;
 
-class DataSourcePanelTest : public test::WindowTest {};
+class DataSourcePanelTest : public test::WindowTest {
+ protected:
+  // The source tree's page shown, with one SQLite source on the label.
+  QTreeWidget* ShowOneSource(int recordCount, List<Text> fieldNames) {
+    window_->findChild<QTabWidget*>(QStringLiteral("总选择夹"))
+        ->setCurrentWidget(window_->findChild<QWidget*>(QStringLiteral("数据源页")));
+    LabelObject source;
+    source.caption = Gbk("＠数据源1");
+    source.body.kind = kKindDataSource;
+    source.body.dataSource().kind = kSourceSqlite;
+    source.body.dataSource().recordCount = recordCount;
+    source.body.dataSource().fieldNames = std::move(fieldNames);
+    TestDoc().labelObjects.Append(source);
+    DataBind_FillSourceTree(TestDoc());
+    return window_->findChild<QTreeWidget*>(QStringLiteral("数据源树型框"));
+  }
+};
 
 TEST_F(DataSourcePanelTest, TreeShowsTheSourcesAndADoubleClickOpensWithoutToggling) {
-  auto* tabs = window_->findChild<QTabWidget*>(QStringLiteral("总选择夹"));
-  auto* tree = window_->findChild<QTreeWidget*>(QStringLiteral("数据源树型框"));
-  ASSERT_NE(tabs, nullptr);
+  QTreeWidget* tree = ShowOneSource(12, List<Text>{Text("code")});
   ASSERT_NE(tree, nullptr);
-  tabs->setCurrentWidget(window_->findChild<QWidget*>(QStringLiteral("数据源页")));
-  LabelObject source;
-  source.caption = Gbk("＠数据源1");
-  source.body.kind = kKindDataSource;
-  source.body.dataSource().kind = kSourceSqlite;
-  source.body.dataSource().recordCount = 12;
-  source.body.dataSource().fieldNames = List<Text>{Text("code")};
-  TestDoc().labelObjects.Append(source);
-  DataBind_FillSourceTree(TestDoc());
   ASSERT_EQ(tree->topLevelItemCount(), 1);
   QTreeWidgetItem* root = tree->topLevelItem(0);
   EXPECT_EQ(root->text(0), QStringLiteral("全部数据源"));
@@ -71,6 +78,54 @@ TEST_F(DataSourcePanelTest, TreeShowsTheSourcesAndADoubleClickOpensWithoutToggli
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(item->isExpanded(), expanded);
   SourcePanel_Actions().openWizard = nullptr;
+}
+
+// The panel's buttons and a double-click on a source run as the window's
+// commands do, through its one runner: each leaves the focus on the canvas.
+TEST_F(DataSourcePanelTest, ItsButtonsAndDoubleClickRunAsTheWindowsCommands) {
+  QTreeWidget* tree = ShowOneSource(0, {});
+  auto* canvas = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(canvas, nullptr);
+  // The source's item (a command may fill the tree anew).
+  const auto item = [tree] { return tree->topLevelItem(0)->child(0); };
+  int opened = 0;
+  // The windows the commands open are counted instead (and put back at the end).
+  struct Restore {
+    SourcePanelActions saved = SourcePanel_Actions();
+    ~Restore() { SourcePanel_Actions() = saved; }
+  } restore;
+  SourcePanel_Actions().openWizard = [&] { ++opened; };
+  SourcePanel_Actions().openSourceWindow = [&](int) { ++opened; };
+  const auto button = [&](const char* name) {
+    return [this, name] { window_->findChild<QPushButton*>(QString::fromUtf8(name))->click(); };
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> start;
+  };
+  const std::vector<Row> rows = {
+      {"wizard button", button("新建数据源按钮")},
+      {"edit button", button("编辑数据源按钮")},
+      {"double-click", [&] {
+         QApplication::processEvents();
+         const QPoint at = tree->visualItemRect(item()).center();
+         QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_NE(item(), nullptr);
+    tree->setCurrentItem(item());
+    tree->setFocus();
+    EXPECT_TRUE(tree->hasFocus());
+    const int before = opened;
+    row.start();
+    EXPECT_EQ(opened, before + 1);
+    EXPECT_TRUE(canvas->hasFocus());
+  }
 }
 
 // Counts the paint events of the widget it filters.

@@ -7,7 +7,6 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "model/global_state.h"
 #include "test_support.h"
 #include "undo/undo_history.h"
 #include "window_fixture.h"

@@ -36,7 +36,6 @@
 #include "designer/main_window.h"
 #include "designer_core/login.h"
 #include "model/data_source_settings.h"
-#include "model/global_state.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "platform/paths.h"

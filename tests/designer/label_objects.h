@@ -1,7 +1,6 @@
 // Objects the window tests put on the open label by hand.
 #pragma once
 
-#include "model/global_state.h"
 #include "../support/test_document.h"
 
 namespace kv::test {

@@ -9,7 +9,6 @@
 #include <QString>
 #include <string>
 
-#include "model/global_state.h"
 #include "storage/label_store.h"
 #include "../support/test_document.h"
 

@@ -18,7 +18,6 @@
 #include "designer_core/page_view.h"
 #include "interaction/coordinates.h"
 #include "label_objects.h"
-#include "model/global_state.h"
 #include "storage/label_store.h"
 #include "test_support.h"
 #include "window_fixture.h"

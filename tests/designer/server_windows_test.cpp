@@ -35,6 +35,7 @@
 #include "data/binding/binding_lists.h"
 #include "data/binding/data_source_store.h"
 #include "data/binding/source_panel.h"
+#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "platform/paths.h"
 #include "platform/text.h"

@@ -39,6 +39,7 @@
 #include "find_control.h"
 #include "window_fixture.h"
 #include "build_paths.h"
+#include "model/global_state.h"
 
 extern char** environ;
 

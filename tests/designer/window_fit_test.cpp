@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "model/global_state.h"
 #include "window_fixture.h"
 
 namespace kv {

@@ -6,7 +6,6 @@
 #include "../storage/legacy_writer.h"
 #include "headers/header_merge.h"
 #include "headers/header_reader.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "output/label_engine.h"
 #include "storage/label_password.h"

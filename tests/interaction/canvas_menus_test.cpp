@@ -7,6 +7,7 @@
 #include "interaction/ruler_markers.h"
 #include "interaction/text_box.h"
 #include "interaction_fixture.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

@@ -15,6 +15,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "model/design_view.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {
@@ -208,6 +209,7 @@ TEST_F(EditingTest, ResizedTextKeepingItsLengthTakesOnlyTheNewHeight) {
 TEST_F(EditingTest, ShiftClickRules) {
   const int p = Add(kKindRectangle, 0, 0, 1000, 1000);
   const int e = Add(kKindRectangle, 2000, 0, 3000, 1000);
+  const int g = Add(kKindRectangle, 4000, 0, 5000, 1000);
   state().canvas.mouseMode = kModeSelect;
   auto px = [](double lu) { return int(std::lround(lu * 96 / 2540)); };
   EXPECT_EQ(LabelEditor::SelectAtPoint(TestDoc(), px(500), px(500), 2), 1);
@@ -226,6 +228,13 @@ TEST_F(EditingTest, ShiftClickRules) {
   TestDoc().currentObjectIndex = p;
   LabelEditor::SelectAtPoint(TestDoc(), px(2500), px(500), 2);
   EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{e}));
+  // A Shift-click on a free object outside the selection adds it; on a
+  // locked one it changes nothing.
+  LabelEditor::SelectAtPoint(TestDoc(), px(4500), px(500), 2);
+  EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{e, g}));
+  EXPECT_EQ(TestDoc().currentObjectIndex, 0);
+  LabelEditor::SelectAtPoint(TestDoc(), px(500), px(500), 2);
+  EXPECT_EQ(TestDoc().selectedObjects.Items(), (std::vector<std::int32_t>{e, g}));
 }
 
 // A redraw of many selected objects draws an assistance line they share

@@ -7,6 +7,7 @@
 #include "interaction/hit_testing.h"
 #include "interaction/point_lists.h"
 #include "interaction_fixture.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

@@ -11,6 +11,7 @@
 #include "test_support.h"
 #include "undo/undo_history.h"
 #include "model/design_view.h"
+#include "model/global_state.h"
 
 namespace kv::test {
 

@@ -6,6 +6,7 @@
 #include "interaction/hit_testing.h"
 #include "interaction_fixture.h"
 #include "model/design_view.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

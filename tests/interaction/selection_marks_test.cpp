@@ -19,6 +19,7 @@
 #include "build_paths.h"
 #include "test_support.h"
 #include "model/design_view.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

@@ -6,6 +6,7 @@
 #include "interaction/text_box.h"
 #include "interaction_fixture.h"
 #include "model/app_services.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

@@ -18,6 +18,7 @@
 #include "render_test_objects.h"
 #include "test_support.h"
 #include "model/design_view.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

@@ -1,7 +1,6 @@
 // Building label objects for the redraw and preview tests.
 #pragma once
 
-#include "model/global_state.h"
 #include "../support/test_document.h"
 
 namespace kv::test {

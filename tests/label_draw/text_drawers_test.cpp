@@ -8,6 +8,7 @@
 #include "test_support.h"
 #include "variable/text_layout.h"
 #include "model/design_view.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

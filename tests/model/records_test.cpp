@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "test_support.h"
 

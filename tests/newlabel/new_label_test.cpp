@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 #include "designer_core/document_commands.h"
-#include "model/global_state.h"
 #include "newlabel/new_label.h"
 #include "newlabel/template_library.h"
 #include "newlabel/template_preview.h"

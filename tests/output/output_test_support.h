@@ -7,7 +7,6 @@
 #include <optional>
 #include <memory>
 
-#include "model/global_state.h"
 #include "output/output_target.h"
 #include "output/label_context.h"
 #include "output/print_data.h"

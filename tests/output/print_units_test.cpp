@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/app_services.h"
+#include "model/global_state.h"
 #include "output/label_engine.h"
 #include "output/object_content.h"
 #include "render/curve_path.h"

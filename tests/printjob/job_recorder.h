@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "model/global_state.h"
 #include "printjob/job_engine.h"
 #include "../support/test_document.h"
 

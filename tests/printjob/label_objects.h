@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "model/global_state.h"
 #include "../support/test_document.h"
 
 namespace kv::test {

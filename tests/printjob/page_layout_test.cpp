@@ -10,7 +10,6 @@
 #include <string>
 
 #include "model/app_services.h"
-#include "model/global_state.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
 #include "printjob/job_engine.h"

@@ -11,7 +11,6 @@
 
 #include "headers/header_merge.h"
 #include "job_recorder.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "output/output_target.h"
 #include "output/label_engine.h"

@@ -21,7 +21,6 @@
 #include <QTimer>
 
 #include "job_recorder.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "printjob/preview_page.h"
 #include "printjob/job_engine.h"
@@ -69,7 +68,7 @@ TEST_F(PreviewWindowTest, PagesThroughAThreePageJobAndPrintsARange) {
 
   QTest::mouseClick(next, Qt::LeftButton);
   QTest::mouseClick(next, Qt::LeftButton);
-  EXPECT_EQ(Preview_Page(), 3);
+  EXPECT_EQ(window.Page(), 3);
   EXPECT_FALSE(next->isEnabled());
   EXPECT_TRUE(previous->isEnabled());
   EXPECT_EQ(window.windowTitle(), QStringLiteral("打印预览 - 共3页/ 第3页"));
@@ -78,11 +77,11 @@ TEST_F(PreviewWindowTest, PagesThroughAThreePageJobAndPrintsARange) {
   for (const char* typed : {"0", "4", "x"}) {
     ui.AnswerInput(typed);
     QTest::mouseClick(Button(window, "到指定页按钮"), Qt::LeftButton);
-    EXPECT_EQ(Preview_Page(), 3) << typed;
+    EXPECT_EQ(window.Page(), 3) << typed;
   }
   ui.AnswerInput("2");
   QTest::mouseClick(Button(window, "到指定页按钮"), Qt::LeftButton);
-  EXPECT_EQ(Preview_Page(), 2);
+  EXPECT_EQ(window.Page(), 2);
   EXPECT_TRUE(previous->isEnabled() && next->isEnabled());
 
   // At the actual size the picture is the page's own size.
@@ -115,7 +114,7 @@ TEST_F(PreviewWindowTest, PagesThroughAThreePageJobAndPrintsARange) {
 
   // After the print the next page change draws again.
   QTest::mouseClick(previous, Qt::LeftButton);
-  EXPECT_EQ(Preview_Page(), 1);
+  EXPECT_EQ(window.Page(), 1);
 }
 
 TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled) {
@@ -143,7 +142,7 @@ TEST_F(PreviewWindowTest, TheJobIsPreparedAgainWhenTheSettingsWindowIsCancelled)
   window.OpenSettings();
   EXPECT_TRUE(opened);
   EXPECT_EQ(TestDoc().mergedHeader.firstObject, 2);  // merged (here: nothing) again
-  EXPECT_EQ(Preview_Page(), 1);
+  EXPECT_EQ(window.Page(), 1);
   window.reject();
   EXPECT_EQ(TestDoc().mergedHeader.firstObject, 0);  // closing resets the job
 }
@@ -156,7 +155,7 @@ TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
   PreviewWindow window(run_, TestDoc(), *job_);
   window.show();
   QTest::mouseClick(Button(window, "下一页按钮2"), Qt::LeftButton);
-  ASSERT_EQ(Preview_Page(), 2);
+  ASSERT_EQ(window.Page(), 2);
   bool stored = false;
   QTimer::singleShot(0, [&] {
     auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -175,7 +174,7 @@ TEST_F(PreviewWindowTest, SettingsStoredFromThePreviewLayItOutAgain) {
   EXPECT_EQ(total, 20);
   EXPECT_GT(pages, 3);
   EXPECT_EQ(window.PageCount(), pages);
-  EXPECT_EQ(Preview_Page(), 1);
+  EXPECT_EQ(window.Page(), 1);
   EXPECT_EQ(window.windowTitle(), QStringLiteral("打印预览 - 共%1页/ 第1页").arg(pages));
 }
 

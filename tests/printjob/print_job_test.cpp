@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "job_recorder.h"
-#include "model/global_state.h"
 #include "platform/text.h"
 #include "printjob/job_engine.h"
 #include "output/print_data.h"

@@ -1,7 +1,6 @@
 // Job parameters and the page layout: columns, rows, totals and pages.
 #include <gtest/gtest.h>
 
-#include "model/global_state.h"
 #include "platform/text.h"
 #include "job_recorder.h"
 #include "printjob/job_engine.h"

@@ -23,7 +23,6 @@
 #include <iterator>
 
 #include "job_recorder.h"
-#include "model/global_state.h"
 #include "platform/text.h"
 #include "printjob/page_layout.h"
 #include "printjob/job_engine.h"

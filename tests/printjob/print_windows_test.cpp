@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include "job_recorder.h"
-#include "model/global_state.h"
 #include "printjob/job_engine.h"
 #include "printjob/print_input.h"
 #include "printjob/widgets/input_print_window.h"

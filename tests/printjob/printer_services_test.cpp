@@ -11,7 +11,6 @@
 #include <string>
 
 #include "job_recorder.h"
-#include "model/global_state.h"
 #include "output/print_data.h"
 #include "platform/gdi/printer_device.h"
 #include "printjob/job_engine.h"

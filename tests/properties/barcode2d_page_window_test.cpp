@@ -31,7 +31,6 @@
 #include "interaction/services.h"
 #include "properties/barcode2d_page.h"
 #include "properties/widgets/colour_picker.h"
-#include "model/global_state.h"
 #include "platform/text.h"
 #include "read_back.h"
 #include "render/barcode2d_cache.h"

@@ -23,7 +23,6 @@
 #include <set>
 
 #include "interaction/coordinates.h"
-#include "model/global_state.h"
 #include "platform/text.h"
 #include "test_support.h"
 #include "window_fixture.h"

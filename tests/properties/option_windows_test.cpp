@@ -22,7 +22,6 @@
 #include "designer_core/document_commands.h"
 #include "interaction/coordinates.h"
 #include "interaction/services.h"
-#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "platform/gdi/gdi.h"
 #include "qt_ui/ui_text.h"

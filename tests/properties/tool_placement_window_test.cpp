@@ -22,7 +22,6 @@
 
 #include "interaction/canvas_router.h"
 #include "interaction/coordinates.h"
-#include "model/global_state.h"
 #include "platform/text.h"
 #include "properties/property_form.h"
 #include "properties/widgets/colour_picker.h"

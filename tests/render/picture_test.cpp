@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "platform/kept_store.h"
 #include "render/picture.h"

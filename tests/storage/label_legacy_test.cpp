@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "legacy_writer.h"
+#include "model/global_state.h"
 #include "model/installed_fonts.h"
 #include "storage/stored_label.h"
 #include "storage/label_store.h"

@@ -17,6 +17,7 @@
 #include "storage/label_file_info.h"
 #include "storage/label_password.h"
 #include "test_support.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "build_paths.h"
+#include "model/global_state.h"
 
 namespace kv::test {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "model/global_state.h"
 #include "model/label_document.h"
 #include "test_document.h"
 #include "model/ui_service.h"
+#include "model/job_label.h"
 
 namespace kv::test {
 

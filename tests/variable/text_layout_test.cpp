@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "test_support.h"
 #include "variable/text_layout.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

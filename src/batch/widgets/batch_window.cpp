@@ -25,7 +25,6 @@
 #include "batch/batch_file.h"
 #include "batch/batch_transfer.h"
 #include "batch/widgets/generation_progress.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/number_read.h"

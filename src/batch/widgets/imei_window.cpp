@@ -11,7 +11,6 @@
 #include "batch/batch_transfer.h"
 #include "batch/imei.h"
 #include "batch/widgets/generation_progress.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/files.h"

@@ -4,7 +4,6 @@
 
 #include "label_draw/label_redraw.h"
 #include "model/data_links.h"
-#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/translation.h"
 #include "platform/hook_tables.h"

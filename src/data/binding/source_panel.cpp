@@ -1,6 +1,5 @@
 #include "data/binding/source_panel.h"
 
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/hook_tables.h"

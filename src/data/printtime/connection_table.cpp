@@ -5,7 +5,6 @@
 #include "data/access/sqlite_engine.h"
 #include "data/printtime/record_source.h"
 #include "data/printtime/source_open.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"

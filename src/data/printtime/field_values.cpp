@@ -7,7 +7,6 @@
 #include "data/printtime/quantity_sum.h"
 #include "data/printtime/record_count.h"
 #include "data/printtime/record_source.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/print_data.h"

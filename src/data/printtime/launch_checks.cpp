@@ -10,7 +10,6 @@
 #include "data/printtime/record_count.h"
 #include "data/printtime/record_source.h"
 #include "headers/header_reader.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/label_engine.h"

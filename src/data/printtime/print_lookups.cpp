@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "data/binding/binding_lists.h"
-#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "output/print_data.h"
 

@@ -6,7 +6,6 @@
 #include "data/binding/binding_lists.h"
 #include "data/printtime/connection_table.h"
 #include "data/printtime/record_source.h"
-#include "model/global_state.h"
 #include "platform/number_read.h"
 #include "printjob/job_engine.h"
 

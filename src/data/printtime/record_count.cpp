@@ -6,7 +6,6 @@
 #include "data/printtime/print_lookups.h"
 #include "data/printtime/record_source.h"
 #include "data/printtime/source_open.h"
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "platform/edb/edb.h"
 #include "platform/files.h"

@@ -11,7 +11,6 @@
 #include "data/access/file_engines.h"
 #include "data/access/sql_text.h"
 #include "model/app_services.h"
-#include "model/global_state.h"
 #include "platform/number_read.h"
 #include "platform/text.h"
 #include "variable/text_segment.h"

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include "model/app_services.h"
-#include "model/global_state.h"
 #include "newlabel/label_properties.h"
 #include "platform/text.h"
 #include "qt_ui/help_pages.h"

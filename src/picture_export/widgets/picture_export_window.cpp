@@ -9,7 +9,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "picture_export/picture_export_run.h"
@@ -68,7 +67,7 @@ class ProgressWindow : public PictureExportProgress {
   explicit ProgressWindow(QWidget* owner)
       : dialog_(Ui("正在保存标签图片……"), Ui("停止(&S)"), 0, 1, owner) {
     dialog_.setObjectName(QStringLiteral("图片导出进度"));
-    dialog_.setWindowTitle(QString::fromStdString(Text_GbkToUtf8(state().appTitle)));
+    dialog_.setWindowTitle(QString::fromStdString(Text_GbkToUtf8(Ui_AppTitle())));
     dialog_.setWindowModality(Qt::WindowModal);
     dialog_.setMinimumDuration(0);
     dialog_.setAutoClose(false);

@@ -11,7 +11,6 @@
 #include <QTabWidget>
 
 #include "model/data_links.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/layer_list.h"
 #include "model/translation.h"

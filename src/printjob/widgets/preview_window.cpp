@@ -15,7 +15,6 @@
 
 #include "headers/header_reader.h"
 #include "model/data_links.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
@@ -52,11 +51,6 @@ int CountVariableObjects(LabelDocument& doc) {
 PreviewHooks& Preview_Hooks() { return HookTable<PreviewHooks>(); }
 // Listed at start-up, so the registry knows the table before its first use.
 [[maybe_unused]] const bool kPreviewHooksListed = (Preview_Hooks(), true);
-
-int& Preview_Page() {
-  static int page = 0;
-  return page;
-}
 
 // Shows the page picture: centred, whole (at its own size, or scaled down
 // to fit when it is larger), or stretched to the zoomed size.
@@ -158,7 +152,7 @@ PreviewWindow::PreviewWindow(PrintRun& run, LabelDocument& doc, const PrintJob& 
   pageCount_ = PrintEngine::ComputeLayout(run_, doc_, total, job_.data);
   previous_->setEnabled(false);
   next_->setEnabled(pageCount_ > 1);
-  Preview_Page() = 1;
+  page_ = 1;
   SetTitle();
   wait_->show();
   PrintEngine::DrawPreviewPage(run_, doc, *surface_, job_, 1);
@@ -171,7 +165,7 @@ PreviewWindow::~PreviewWindow() = default;
 void PreviewWindow::SetTitle() {
   QString pages = Ui("页/ 第1页");
   const int one = pages.indexOf(QLatin1Char('1'));
-  if (one >= 0) pages.replace(one, 1, QString::number(Preview_Page()));
+  if (one >= 0) pages.replace(one, 1, QString::number(page_));
   setWindowTitle(Ui("打印预览") + QStringLiteral(" - ") + Ui("共") + QString::number(pageCount_) + pages);
 }
 
@@ -197,7 +191,7 @@ void PreviewWindow::ChangePage(int page) {
     PrepareJob();
     needsReload_ = false;
   }
-  Preview_Page() = page;
+  page_ = page;
   wait_->show();
   wait_->repaint();
   PrintEngine::DrawPreviewPage(run_, doc_, *surface_, job_, page);
@@ -210,11 +204,11 @@ void PreviewWindow::ChangePage(int page) {
 }
 
 void PreviewWindow::PreviousPage() {
-  if (Preview_Page() > 1) ChangePage(Preview_Page() - 1);
+  if (page_ > 1) ChangePage(page_ - 1);
 }
 
 void PreviewWindow::NextPage() {
-  if (Preview_Page() < pageCount_) ChangePage(Preview_Page() + 1);
+  if (page_ < pageCount_) ChangePage(page_ + 1);
 }
 
 void PreviewWindow::GoToPage() {
@@ -294,7 +288,7 @@ void PreviewWindow::OpenSettings() {
   needsReload_ = false;
   if (count > 0) pageCount_ = count;
   ShowStatus();
-  ChangePage(stored || Preview_Page() > pageCount_ ? 1 : Preview_Page());
+  ChangePage(stored || page_ > pageCount_ ? 1 : page_);
 }
 
 void PreviewWindow::Print() {
@@ -307,7 +301,7 @@ void PreviewWindow::Print() {
     // Without a job printer installed by the application, the default printer
     // (or the PDF-file printer beside the label) takes the job.
     PrintJob_RunOnDefaultPrinter(run_, doc_, [this] {
-      PageRangeWindow range(run_, doc_, job_, Preview_Page(), this);
+      PageRangeWindow range(run_, doc_, job_, page_, this);
       range.exec();
       return PrintJobOutcome::kCompleted;
     });

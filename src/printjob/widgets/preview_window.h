@@ -36,6 +36,8 @@ class PreviewWindow : public QDialog {
   ~PreviewWindow() override;
 
   int PageCount() const { return pageCount_; }
+  // The page it shows (1-based).
+  int Page() const { return page_; }
   const PreviewSurface& Surface() const { return *surface_; }
 
   void PreviousPage();
@@ -63,6 +65,7 @@ class PreviewWindow : public QDialog {
   const PrintJob& job_;
   std::unique_ptr<PreviewSurface> surface_;
   int pageCount_ = 0;
+  int page_ = 0;
   int offsetX_ = 0;
   int offsetY_ = 0;
   bool needsReload_ = false;
@@ -83,9 +86,6 @@ class PreviewWindow : public QDialog {
   QLabel* statusParts_[5] = {};
   LabelDocument& doc_;
 };
-
-// The page the preview shows (kept after it closes; 0 before any).
-int& Preview_Page();
 
 // Lays out the job the opener handed the engine (a refusal gets its
 // message and opens nothing), prepares the job, shows the

@@ -27,7 +27,6 @@
 
 #include "model/data_links.h"
 #include "model/app_services.h"
-#include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/translation.h"
 #include "model/ui_service.h"

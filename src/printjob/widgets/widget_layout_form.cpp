@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "model/global_state.h"
 
 #include "platform/number_read.h"
 #include "printjob/page_layout_picture.h"

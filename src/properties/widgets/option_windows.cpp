@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "interaction/services.h"
+#include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/translation.h"
 #include "model/ui_service.h"

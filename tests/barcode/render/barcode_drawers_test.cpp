@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "barcode/render/barcode_drawers.h"
-#include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "render/canvas_target.h"
 #include "linear_barcode_fixture.h"

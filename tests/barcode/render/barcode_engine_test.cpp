@@ -7,7 +7,6 @@
 #include "barcode/encode/gs1.h"
 #include "barcode/encode/linear_encode.h"
 #include "barcode/render/barcode_engine.h"
-#include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "linear_barcode_fixture.h"
 #include "test_support.h"

@@ -12,7 +12,6 @@
 #include "barcode/encode/two_d.h"
 #include "barcode/render/barcode_engine.h"
 #include "barcode/render/two_d_layout.h"
-#include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "render/barcode2d_cache.h"
 #include "render/canvas_style.h"

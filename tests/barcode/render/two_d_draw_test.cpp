@@ -16,7 +16,6 @@
 #include "barcode/encode/two_d.h"
 #include "barcode/render/barcode_drawers.h"
 #include "barcode/render/two_d_layout.h"
-#include "model/global_state.h"
 #include "platform/gdi/canvas.h"
 #include "render/canvas_style.h"
 #include "label_draw/label_redraw.h"

@@ -19,6 +19,7 @@
 #include "platform/edb/edb.h"
 #include "platform/text.h"
 #include "print_time_fixture.h"
+#include "model/global_state.h"
 
 namespace kv {
 namespace {

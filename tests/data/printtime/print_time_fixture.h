@@ -9,7 +9,6 @@
 
 #include "data/binding/binding_lists.h"
 #include "data/printtime/connection_table.h"
-#include "model/global_state.h"
 #include "test_support.h"
 
 namespace kv::test {

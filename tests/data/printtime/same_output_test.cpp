@@ -20,7 +20,6 @@
 #include "../../printjob/job_recorder.h"
 #include "data/printtime/field_values.h"
 #include "data/printtime/launch_checks.h"
-#include "model/global_state.h"
 #include "printjob/preview_page.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
