@@ -31,7 +31,7 @@ bool AdoConnection::OpenText(const std::string& text) {
   options.connectTimeout = c.connectionTimeout;
   options.commandTimeout = c.commandTimeout;
   std::string error;
-  c.backend = Backend_Open(text, options, &error);
+  c.backend = Backend_Open(text, options, &error, &c.openFailure);
   c.Report(c.backend != nullptr, error);
   return c.IsOpen();
 }

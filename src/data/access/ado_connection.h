@@ -30,6 +30,7 @@ struct AdoConnectionObject {
   std::unique_ptr<DataBackend> backend;  // set while open
   std::vector<std::string> errors;       // descriptions of the last failed call
   bool lastCallOk = true;
+  BackendFailure openFailure = BackendFailure::kNone;  // why the last open failed
 
   bool IsOpen() const { return backend != nullptr; }
   void Report(bool ok, const std::string& error);
@@ -54,6 +55,8 @@ class AdoConnection {
   bool SetCursorLocation(int location);
   bool SetTimeout(int seconds, bool command = false);
   std::string LastError() const;
+  // Why the last open failed (kNone after one that did not).
+  BackendFailure OpenFailure() const { return object_ ? object_->openFailure : BackendFailure::kFailed; }
   // Whether the open connection would run the statement, found without
   // running it (DataBackend::CheckStatement): kNone, or why not.
   BackendFailure CheckStatement(const std::string& statement);

@@ -33,8 +33,10 @@ struct AdoFieldInfo {
 // kDamaged: the data file is not a database of its kind, or damaged (the
 // engine said so; a statement that fails as it runs on a sound file is
 // kFailed). kCut: the server cut or emptied a value at one of its limits,
-// which LastError() names; the value would print as if whole.
-enum class BackendFailure { kNone, kFailed, kRefused, kTimedOut, kTooLarge, kStopped, kChanged, kDamaged, kCut };
+// which LastError() names; the value would print as if whole. kReader:
+// the data source reader itself failed (not there, not runnable, ended by
+// a signal, or its replies damaged): no fault of the data or the statement.
+enum class BackendFailure { kNone, kFailed, kRefused, kTimedOut, kTooLarge, kStopped, kChanged, kDamaged, kCut, kReader };
 
 // What the rows of one held result may take; past it the statement fails
 // as too large. A value larger than kValueMemoryLimit, or a row larger than
@@ -163,11 +165,12 @@ struct BackendRequest {
 // ends at the statement's time bound and at a stop request, whatever the
 // engine or its client library does meanwhile; errors, their causes and
 // the rows come back unchanged. nullptr with *error set when it cannot.
+// *failure (when given) says why an open failed.
 std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, const BackendOptions& options,
-                                          std::string* error);
+                                          std::string* error, BackendFailure* failure = nullptr);
 std::unique_ptr<DataBackend> Backend_OpenMysql(const MysqlLogin& login, const BackendOptions& options,
-                                               std::string* error);
+                                               std::string* error, BackendFailure* failure = nullptr);
 std::unique_ptr<DataBackend> Backend_OpenSqliteFile(const std::string& pathUtf8, const BackendOptions& options,
-                                                    std::string* error);
+                                                    std::string* error, BackendFailure* failure = nullptr);
 
 }  // namespace kv

@@ -100,7 +100,7 @@ class ReaderBackend : public DataBackend {
     WireCursor c(extra);
     rows = c.I64();
     spooledFields_ = fields.size();
-    return c.ok() ? true : Fail("the data source reader sent a damaged reply");
+    return c.ok() ? true : Fail("the data source reader sent a damaged reply", BackendFailure::kReader);
   }
 
   bool SpooledRows(std::int64_t first, std::size_t maxRows, std::vector<std::vector<AdoValue>>& out) override {
@@ -115,7 +115,7 @@ class ReaderBackend : public DataBackend {
       return true;
     };
     // A reader started again holds no spool: its rows are gone.
-    if (child_.pid < 0) return Fail("the data source reader ended", BackendFailure::kFailed);
+    if (child_.pid < 0) return Fail("the data source reader ended", BackendFailure::kReader);
     return Exchange('H', request, take, nullptr);
   }
 
@@ -133,7 +133,7 @@ class ReaderBackend : public DataBackend {
     if (!Call('N', request, nullptr, &extra)) return false;
     WireCursor c(extra);
     rows = c.I64();
-    return c.ok() ? true : Fail("the data source reader sent a damaged reply");
+    return c.ok() ? true : Fail("the data source reader sent a damaged reply", BackendFailure::kReader);
   }
 
   bool ListTables(std::vector<AdoTableEntry>& out) override {
@@ -208,7 +208,7 @@ class ReaderBackend : public DataBackend {
     stream_ = WireStream(kResultMemoryBudget);
     // The reader finds the settings and the driver map where the program does.
     if (!Sandbox_StartServer({"backend", Paths_ResourceDir(), Paths_StateDir()}, Reader_MemoryBytes(), child_, error))
-      return Fail(error);
+      return Fail(error, BackendFailure::kReader);
     std::string request(1, static_cast<char>(request_.kind));
     request.push_back(options_.readOnly ? 1 : 0);
     Wire_PutU32(request, static_cast<std::uint32_t>(options_.connectTimeout));
@@ -278,11 +278,11 @@ class ReaderBackend : public DataBackend {
         while (stream_.Next(t, record)) {
           if (t == 'Z') return Finish(record, extra);
           if (!take || !take(t, record)) {
-            if (lastError_.empty()) return Ended("the data source reader sent a damaged reply", BackendFailure::kFailed);
+            if (lastError_.empty()) return Ended("the data source reader sent a damaged reply", BackendFailure::kReader);
             return Ended(lastError_, failure_);
           }
         }
-        if (stream_.Damaged()) return Ended("the data source reader sent a damaged reply", BackendFailure::kFailed);
+        if (stream_.Damaged()) return Ended("the data source reader sent a damaged reply", BackendFailure::kReader);
       }
     } catch (const std::bad_alloc&) {
       return Ended("out of memory", BackendFailure::kTooLarge);
@@ -296,7 +296,7 @@ class ReaderBackend : public DataBackend {
     const bool ok = c.Byte() != 0;
     const auto why = static_cast<BackendFailure>(c.Byte());
     std::string error(c.Text());
-    if (!c.ok()) return Ended("the data source reader sent a damaged reply", BackendFailure::kFailed);
+    if (!c.ok()) return Ended("the data source reader sent a damaged reply", BackendFailure::kReader);
     if (extra) {
       // What follows the error text, kept until the next call.
       extra_ = std::string(record.substr(6 + error.size()));
@@ -304,7 +304,7 @@ class ReaderBackend : public DataBackend {
     }
     lastError_ = std::move(error);
     failure_ = why;
-    if (!stream_.Empty()) return Ended("the data source reader sent more than its reply", BackendFailure::kFailed);
+    if (!stream_.Empty()) return Ended("the data source reader sent more than its reply", BackendFailure::kReader);
     // A reader that ran out of memory is not used again.
     if (!ok && why == BackendFailure::kTooLarge) Sandbox_End(child_, true);
     return ok;
@@ -315,8 +315,8 @@ class ReaderBackend : public DataBackend {
     const int status = Sandbox_End(child_, true);
     if (WIFSIGNALED(status))
       return Fail("the data source reader stopped with signal " + std::to_string(WTERMSIG(status)),
-                  WTERMSIG(status) == SIGXCPU ? BackendFailure::kTimedOut : BackendFailure::kFailed);
-    return Fail("the data source reader ended", BackendFailure::kFailed);
+                  WTERMSIG(status) == SIGXCPU ? BackendFailure::kTimedOut : BackendFailure::kReader);
+    return Fail("the data source reader ended", BackendFailure::kReader);
   }
 
   BackendRequest request_;
@@ -329,13 +329,19 @@ class ReaderBackend : public DataBackend {
   int quote_ = '"';
 };
 
-std::unique_ptr<DataBackend> OpenInReader(BackendRequest request, const BackendOptions& options, std::string* error) {
+std::unique_ptr<DataBackend> OpenInReader(BackendRequest request, const BackendOptions& options, std::string* error,
+                                          BackendFailure* failure) {
+  if (failure) *failure = BackendFailure::kNone;
   try {
     auto backend = std::make_unique<ReaderBackend>(std::move(request), options);
-    if (!backend->Open(error)) return nullptr;
+    if (!backend->Open(error)) {
+      if (failure) *failure = backend->LastFailure();
+      return nullptr;
+    }
     return backend;
   } catch (const std::bad_alloc&) {
     if (error) *error = "out of memory";
+    if (failure) *failure = BackendFailure::kTooLarge;
     return nullptr;
   }
 }
@@ -343,18 +349,18 @@ std::unique_ptr<DataBackend> OpenInReader(BackendRequest request, const BackendO
 }  // namespace
 
 std::unique_ptr<DataBackend> Backend_Open(const std::string& connectionText, const BackendOptions& options,
-                                          std::string* error) {
-  return OpenInReader({BackendRequest::kText, connectionText, {}}, options, error);
+                                          std::string* error, BackendFailure* failure) {
+  return OpenInReader({BackendRequest::kText, connectionText, {}}, options, error, failure);
 }
 
 std::unique_ptr<DataBackend> Backend_OpenMysql(const MysqlLogin& login, const BackendOptions& options,
-                                               std::string* error) {
-  return OpenInReader({BackendRequest::kMysql, {}, login}, options, error);
+                                               std::string* error, BackendFailure* failure) {
+  return OpenInReader({BackendRequest::kMysql, {}, login}, options, error, failure);
 }
 
 std::unique_ptr<DataBackend> Backend_OpenSqliteFile(const std::string& pathUtf8, const BackendOptions& options,
-                                                    std::string* error) {
-  return OpenInReader({BackendRequest::kSqliteFile, pathUtf8, {}}, options, error);
+                                                    std::string* error, BackendFailure* failure) {
+  return OpenInReader({BackendRequest::kSqliteFile, pathUtf8, {}}, options, error, failure);
 }
 
 }  // namespace kv

@@ -53,11 +53,13 @@ DataBackend* BackendOf(SourceConnection& e) {
 // Connects the entry; false (connectFailed and openDetail set) when it cannot.
 bool Connect(const std::string& folder, SourceConnection& e, const DataSourceSettings& d) {
   std::string error;
+  BackendFailure why = BackendFailure::kNone;
   bool ok = true;
   switch (e.engine) {
     case kEngineAdo:
       ok = e.connection.IsOpen() || SourceOpen_Connect(folder, e.connection, d);
       if (!ok) error = e.connection.LastError();
+      if (!ok) why = e.connection.OpenFailure();
       if (!ok && d.kind == kSourceDbf && !e.quiet) {
         const Text cause = error.empty() ? Text() : "\r\n(" + error + ")";
         Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("DBF数据库打开失败！请联系我们获取技术支持！")) + cause,
@@ -65,11 +67,11 @@ bool Connect(const std::string& folder, SourceConnection& e, const DataSourceSet
       }
       break;
     case kEngineMysql:
-      if (!e.mysqlConnection) e.mysqlConnection = SourceOpen_Mysql(d.mysql, &error);
+      if (!e.mysqlConnection) e.mysqlConnection = SourceOpen_Mysql(d.mysql, &error, &why);
       ok = e.mysqlConnection != nullptr;
       break;
     case kEngineSqlite:
-      if (!e.sqliteDatabase) e.sqliteDatabase = SourceOpen_Sqlite(folder, d.sqlite, &error);
+      if (!e.sqliteDatabase) e.sqliteDatabase = SourceOpen_Sqlite(folder, d.sqlite, &error, &why);
       ok = e.sqliteDatabase != nullptr;
       break;
     default: return false;
@@ -77,6 +79,7 @@ bool Connect(const std::string& folder, SourceConnection& e, const DataSourceSet
   if (!ok) {
     e.connectFailed = true;
     e.openDetail = error;
+    e.openFailure = why;
   }
   return ok;
 }

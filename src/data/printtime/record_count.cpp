@@ -142,8 +142,12 @@ int CountKept(LabelDocument& doc, SourceConnection& entry, const DataSourceSetti
   const bool stated = !statement.empty() && DataSource_TakesStatement(d.kind);
   why.detail = entry.openDetail;
   if (entry.connectFailed) {
-    // An SQLite file that does not open is the file's failure.
-    why.why = d.kind == kSourceSqlite ? BackendFailure::kNone : BackendFailure::kFailed;
+    // An SQLite file that does not open is the file's failure; a reader
+    // that failed or an open that ran out of time is no fault of the file.
+    const BackendFailure open = entry.openFailure;
+    why.why = open == BackendFailure::kReader || open == BackendFailure::kTimedOut ? open
+              : d.kind == kSourceSqlite                                             ? BackendFailure::kNone
+                                                                                    : BackendFailure::kFailed;
     why.part = CountFailure::Part::kConnection;
     return 0;
   }
@@ -228,7 +232,10 @@ Text SourceFailure_Message(const CountFailure& f) {
       return {};
     case BackendFailure::kRefused:
       return named + Tr("的查询语句被拒绝：只能运行一条读取数据的语句，不能修改数据或调用不允许的函数。") + detail;
-    case BackendFailure::kTimedOut: return named + Tr("的查询语句运行超时，已停止！");
+    case BackendFailure::kTimedOut:
+      if (f.part == CountFailure::Part::kConnection) return named + Tr("打开超时，已停止！") + detail;
+      return named + Tr("的查询语句运行超时，已停止！");
+    case BackendFailure::kReader: return named + Tr("的数据读取程序出错，无法读取数据！") + detail;
     case BackendFailure::kTooLarge: return named + Tr("的查询结果过大，无法读取！");
     case BackendFailure::kDamaged: return named + Tr("的文件过大或已损坏，无法读取！") + detail;
     case BackendFailure::kCut: return named + Tr("的查询结果中有值被服务器按其限制截断或置空，无法打印！") + detail;

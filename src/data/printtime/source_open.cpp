@@ -72,7 +72,7 @@ bool SourceOpen_Connect(const std::string& folder, AdoConnection& c, const DataS
   return c.OpenWithMode(text, kAdoModeRead);
 }
 
-std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s, std::string* failure) {
+std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s, std::string* failure, BackendFailure* why) {
   MysqlLogin login;
   login.host = s.server;
   login.user = s.user;
@@ -82,16 +82,17 @@ std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s, std:
   BackendOptions options;
   options.readOnly = true;
   std::string error;
-  auto db = Backend_OpenMysql(login, options, &error);
+  auto db = Backend_OpenMysql(login, options, &error, why);
   if (failure) *failure = error;
   return db;
 }
 
-std::unique_ptr<DataBackend> SourceOpen_Sqlite(const std::string& folder, const SqliteSourceSettings& s, std::string* failure) {
+std::unique_ptr<DataBackend> SourceOpen_Sqlite(const std::string& folder, const SqliteSourceSettings& s, std::string* failure,
+                                               BackendFailure* why) {
   BackendOptions options;
   options.readOnly = true;
   std::string error;
-  auto db = Backend_OpenSqliteFile(DataPath_Local(DataPath_Resolve(folder, s.filePath)), options, &error);
+  auto db = Backend_OpenSqliteFile(DataPath_Local(DataPath_Resolve(folder, s.filePath)), options, &error, why);
   if (failure) *failure = error;
   return db;
 }

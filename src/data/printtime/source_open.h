@@ -18,10 +18,11 @@ namespace kv {
 // Connects an ADO kind (Excel, Access, SQL Server, DBF, Oracle, DB2, custom).
 bool SourceOpen_Connect(const std::string& folder, AdoConnection& connection, const DataSourceSettings& settings);
 // *failure (when given) holds the client library's words when it fails.
-std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s, std::string* failure = nullptr);
+std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s, std::string* failure = nullptr,
+                                              BackendFailure* why = nullptr);
 // The file must exist; it is never created.
 std::unique_ptr<DataBackend> SourceOpen_Sqlite(const std::string& folder, const SqliteSourceSettings& s,
-                                               std::string* failure = nullptr);
+                                               std::string* failure = nullptr, BackendFailure* why = nullptr);
 // DB2, and a custom text naming the IBM DB2 ODBC driver, read the catalog first.
 bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& settings);
 // The table or sheet statement of the kind, or the statement when given;
