@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/access/file_engines.h"
+#include "data_source_fuzz.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool fox = memoBytes > 0 && (memo[0] & 1);
   const std::string path = kv::fuzz::WriteScratch(table, tableBytes, "dbf");
   const std::string memoPath = kv::fuzz::WriteScratch(memo, memoBytes, fox ? "fpt" : "dbt");
-  kv::LoadedTable out;
+  kv::fuzz::DiscardingSink out;
   std::string error;
   kv::Dbf_ReadTable(path, out, error);
   unlink(memoPath.c_str());

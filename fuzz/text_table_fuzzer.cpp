@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/access/file_engines.h"
+#include "data_source_fuzz.h"
 #include "scratch_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   format.separator = kSeparators[(data[0] & 0x7F) % 5];
   format.header = (data[0] & 0x80) != 0;
   const std::string path = kv::fuzz::WriteScratch(data + 1, size - 1, "txt");
-  kv::LoadedTable table;
+  kv::fuzz::DiscardingSink table;
   std::string error;
   kv::Text_ReadTable(path, format, table, error);
   return 0;
