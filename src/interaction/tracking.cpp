@@ -171,7 +171,33 @@ double Round2(double v) { return std::round(v * 100.0) / 100.0; }
 
 }  // namespace
 
+namespace {
+
+// Whether an outline can change a pixel of the canvas: the pixels of its
+// corners (and points) grown by a few for the rounding and the pen. A
+// curve's smoothed path may leave its points' box: it always can.
+bool Outline_MayShow(const gdi::Canvas& c, const TrackedOutline& o) {
+  if (o.kind == kKindCurve) return true;
+  float left = std::min(o.x1, o.x2), right = std::max(o.x1, o.x2);
+  float top = std::min(o.y1, o.y2), bottom = std::max(o.y1, o.y2);
+  for (const LabelPoint& p : o.points) {
+    left = std::min(left, p.x), right = std::max(right, p.x);
+    top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  }
+  if (!(left <= right && top <= bottom)) return true;  // not a number
+  constexpr int kSlack = 4;
+  const QRect reach(QPoint(c.ToPixels(Trunc(left)) - kSlack, c.ToPixels(Trunc(top)) - kSlack),
+                    QPoint(c.ToPixels(Trunc(right)) + kSlack, c.ToPixels(Trunc(bottom)) + kSlack));
+  return reach.intersects(QRect(0, 0, c.PixelWidth(), c.PixelHeight()));
+}
+
+}  // namespace
+
 void Outline_Draw(gdi::Canvas& c, const TrackedOutline& o) {
+  // An outline off the canvas is neither drawn nor taken off again (its
+  // dotted pen starts anew on every line): a drag of every object of a large
+  // label moves mostly those.
+  if (!Outline_MayShow(c, o)) return;
   const int x1 = Trunc(o.x1), y1 = Trunc(o.y1), x2 = Trunc(o.x2), y2 = Trunc(o.y2);
   switch (o.kind) {
     case kKindLine: c.Line(x1, y1, x2, y2); break;

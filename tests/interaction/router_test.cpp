@@ -213,6 +213,63 @@ TEST_F(RouterTest, ShiftClickBuildsAMultiSelectionThatMovesTogether) {
   EXPECT_EQ(Snapshots(), 1);
 }
 
+// A drag of a selection whose members lie across the canvas's right and
+// bottom edges, and wholly off it: the outline of every member the canvas
+// shows a part of follows the pointer, and once the drag ends the canvas is
+// the whole redraw of the moved label (every outline taken off again).
+TEST_F(RouterTest, DragOutlinesOfMembersAcrossTheCanvasEdgesFollowThePointer) {
+  // The canvas is 800 x 600 pixels: 21,167 x 15,875 units at zoom 1.
+  const float right = 800 * 2540.0f / 96, bottom = 600 * 2540.0f / 96;
+  Add(kKindRectangle, 5000, 5000, 6000, 6000);
+  struct Member {
+    float into;  // units of its box on the canvas
+    bool acrossRight;
+    float at;  // top (across the right edge) or left (across the bottom edge)
+  };
+  std::vector<Member> members;
+  for (const float into : {700.0f, 150.0f, 40.0f})
+    for (const bool acrossRight : {true, false}) members.push_back({into, acrossRight, 1000 + float(members.size()) * 1300});
+  for (const Member& m : members) {
+    if (m.acrossRight) Add(kKindRectangle, right - m.into, m.at, right - m.into + 900, m.at + 700);
+    else Add(kKindRectangle, m.at, bottom - m.into, m.at + 900, bottom - m.into + 700);
+  }
+  for (const float off : {-900.0f, -5000.0f}) Add(kKindEllipse, right - off, bottom - off, right - off + 900, bottom - off + 700);
+  for (int i = 1; i <= TestDoc().labelObjects.Count(); ++i) TestDoc().selectedObjects.Append(i);
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
+  const int x = Px(5500), y = Px(5500);
+  Canvas_OnMouseMove(TestDoc(), x, y, 0);
+  Canvas_OnLeftPress(TestDoc(), x, y, 0);
+  const QImage pressed = Design_Canvases().main.Image().copy();
+  const QPoint by(-30, -20);
+  Canvas_OnMouseMove(TestDoc(), x + by.x(), y + by.y(), 0);
+  const QImage moved = Design_Canvases().main.Image().copy();
+  // The outline's near edge, moved: the left one across the right edge, the
+  // top one across the bottom edge.
+  const auto changedAlong = [&](QRect strip) {
+    strip &= moved.rect();
+    for (int yy = strip.top(); yy <= strip.bottom(); ++yy)
+      for (int xx = strip.left(); xx <= strip.right(); ++xx)
+        if (moved.pixel(xx, yy) != pressed.pixel(xx, yy)) return true;
+    return false;
+  };
+  for (const Member& m : members) {
+    if (m.acrossRight) {
+      const int edge = Px(right - m.into) + by.x();
+      EXPECT_TRUE(changedAlong(QRect(edge - 2, Px(m.at) + by.y() + 4, 5, Px(700) - 8)))
+          << "across the right edge, " << m.into << " units on the canvas";
+    } else {
+      const int edge = Px(bottom - m.into) + by.y();
+      EXPECT_TRUE(changedAlong(QRect(Px(m.at) + by.x() + 4, edge - 2, Px(900) - 8, 5)))
+          << "across the bottom edge, " << m.into << " units on the canvas";
+    }
+  }
+  Canvas_OnMouseMove(TestDoc(), x + 2 * by.x(), y + 2 * by.y(), 0);
+  Canvas_OnLeftRelease(TestDoc(), x + 2 * by.x(), y + 2 * by.y(), 0);
+  const QImage dropped = Design_Canvases().main.Image().copy();
+  LabelEditor::Redraw(DesignView_Of(TestDoc()));
+  EXPECT_EQ(dropped, Design_Canvases().main.Image());
+}
+
 TEST_F(RouterTest, CopyDragOfAMultiSelectionCopiesEveryMemberOnce) {
   View(2.0, {3, 4}, {-1, 0});
   const int a = Add(kKindRectangle, 1000, 1000, 2000, 2000);
