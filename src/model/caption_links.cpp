@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 #include "model/layer_list.h"
 
@@ -17,8 +18,38 @@ void AddNames(std::map<Text, int>& names, const LabelObject& o, int index) {
 
 }  // namespace
 
+namespace {
+
+// The names that refer to an object, each where it is kept.
+std::vector<Text*> NamesOfObjects(LabelDocument& doc) {
+  std::vector<Text*> names;
+  for (LabelObject& o : doc.labelObjects) {
+    LabelObjectBody& b = o.body;
+    switch (b.kind) {
+      case kKindText: names.push_back(&b.text().link.sourceName); break;
+      case kKindParagraph: names.push_back(&b.paragraph().link.sourceName); break;
+      case kKindBarcode: names.push_back(&b.barcode().link.sourceName); break;
+      case kKindBarcode2D: names.push_back(&b.barcode2D().link.sourceName); break;
+      case kKindPicture: names.push_back(&b.picture().sourceName); break;
+      default: break;
+    }
+  }
+  names.push_back(&doc.printSettings.copies.sourceName);
+  names.push_back(&doc.printSettings.pageHeader.objectName);
+  return names;
+}
+
+}  // namespace
+
 void RenumberCaptionsKeepingLinks(LabelDocument& doc) {
   List<LabelObject>& objects = doc.labelObjects;
+  std::vector<Text*> names = NamesOfObjects(doc);
+  std::erase_if(names, [](const Text* name) { return name->empty(); });
+  // Nothing refers to an object by name: only the captions change.
+  if (names.empty()) {
+    RenumberCaptions(doc);
+    return;
+  }
   std::map<Text, int> before;  // name -> first object holding it
   std::vector<Text> oldCaptions;
   for (int i = 1; i <= objects.Count(); ++i) {
@@ -44,19 +75,7 @@ void RenumberCaptionsKeepingLinks(LabelDocument& doc) {
                ? target.caption
                : Caption_EntryText(target.caption, target.body.alias);
   };
-  for (LabelObject& o : objects) {
-    LabelObjectBody& b = o.body;
-    switch (b.kind) {
-      case kKindText: rewrite(b.text().link.sourceName); break;
-      case kKindParagraph: rewrite(b.paragraph().link.sourceName); break;
-      case kKindBarcode: rewrite(b.barcode().link.sourceName); break;
-      case kKindBarcode2D: rewrite(b.barcode2D().link.sourceName); break;
-      case kKindPicture: rewrite(b.picture().sourceName); break;
-      default: break;
-    }
-  }
-  rewrite(doc.printSettings.copies.sourceName);
-  rewrite(doc.printSettings.pageHeader.objectName);
+  for (Text* name : names) rewrite(*name);
   // The layer list was rebuilt by the renumbering, before the links changed;
   // it shows captions and aliases only, so it stays right.
 }

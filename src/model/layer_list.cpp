@@ -101,12 +101,18 @@ Text MakeObjectCaption(LabelDocument& doc, int kind) {
 }
 
 void RenumberCaptions(LabelDocument& doc) {
-  for (int kind = 1; kind <= 14; ++kind) {
-    const Text symbol = TranslatedSymbol(kind);
-    int counter = 0;
-    for (LabelObject& object : doc.labelObjects) {
-      if (object.body.kind == kind) object.caption = symbol + std::to_string(++counter);
-    }
+  // One pass, a counter per kind; a caption already right is left as it is
+  // (a paste renumbers every object of the label).
+  std::array<Text, 15> symbols;
+  std::array<int, 15> counters{};
+  for (int kind = 1; kind <= 14; ++kind) symbols[std::size_t(kind)] = TranslatedSymbol(kind);
+  Text caption;
+  for (LabelObject& object : doc.labelObjects) {
+    const int kind = object.body.kind;
+    if (kind < 1 || kind > 14) continue;
+    caption = symbols[std::size_t(kind)];
+    caption += std::to_string(++counters[std::size_t(kind)]);
+    if (object.caption != caption) object.caption = caption;
   }
   RebuildLayerCombo(doc);
 }
