@@ -5,7 +5,7 @@
 # PDF-file printer, at 1,000 records and at the full size:
 #   SQLite  1,000,000 records (code, name, price; select code, name, price from goods)
 #   CSV     200 MB (1,100,000 lines), read as a text source
-#   .xlsx   a 49 MB workbook (1,100,000 rows x 3 columns)
+#   .xlsx   a 43 MB workbook of 1,048,575 rows x 3 columns (a sheet's most, with its header)
 #   text    a 20 MB CSV folder under "select * from [list.csv]" (text driver)
 #   DBF     100,000 records
 #   MariaDB 100,000 records (a server of run_with_mariadb.sh; left out without one)
@@ -121,7 +121,7 @@ make() {
 full() {
   case $1 in
     sqlite) echo 1000000 ;;
-    xlsx) echo 1100000 ;;  # 49 MB
+    xlsx) echo 1048575 ;;  # 43 MB: a sheet holds 1,048,576 rows
     csv) echo 1100000 ;;   # 200 MB of 183-byte lines
     text) echo 110000 ;;   # 20 MB
     dbf|mysql) echo 100000 ;;
