@@ -235,7 +235,34 @@ if mysql_port:
         n, "custom", "Driver={MariaDB Unicode};Server=127.0.0.1;Port=%s;Database=kvprint;Uid=root;" % mysql_port, st)
 else:
     left_out("the MariaDB rows: no test server (KORVANT_TEST_MYSQL_PORT is not set; run through run_with_mariadb.sh)")
-sqlite_like = [s for s in ("SQLite file", "text folder", "DBF folder", "Excel workbook", "ODBC SQLite3") if s in sources]
+# A record file, its statements run as the file engines' are.
+def write_edb(path, change=""):
+    db = sqlite3.connect(path)
+    db.executescript("create table edb_info(name text primary key, value text not null);"
+                     "insert into edb_info values ('format', 'korvant-edb'), ('version', '1');"
+                     "create table edb_fields(number integer primary key, name text not null, type text not null);"
+                     "insert into edb_fields values (1, 'code', 'text'), (2, 'name', 'text');"
+                     "create table edb_records(recno integer primary key, f1, f2);"
+                     "insert into edb_records values (1, 'EDB-1', 'one');" + change)
+    db.commit()
+    db.close()
+
+
+edb_file = os.path.join(work, "goods.edb")
+write_edb(edb_file)
+sources["record file"] = lambda st, n: label(n, "custom", "Provider=Edb;Data Source=%s;" % edb_file, st)
+# An Access database of the shared fixtures, when they are there.
+access_file = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "shared", "fixtures",
+                           "access", "nwind.mdb")
+if not os.path.exists(access_file):
+    access_file = "/work/shared/fixtures/access/nwind.mdb"
+if os.path.exists(access_file):
+    sources["Access database"] = lambda st, n: label(
+        n, "custom", "Driver={Microsoft Access Driver (*.mdb)};DBQ=%s;" % access_file, st)
+else:
+    left_out("the Access rows: the fixture nwind.mdb is not there")
+sqlite_like = [s for s in ("SQLite file", "text folder", "DBF folder", "Excel workbook", "ODBC SQLite3", "record file",
+                           "Access database") if s in sources]
 servers = [s for s in ("MariaDB", "ODBC MariaDB") if s in sources]
 
 # name, sources, statement, bound, SIGTERM after, expected exit (0 prints), what the message holds
@@ -266,6 +293,38 @@ for s in servers:
                             ("sleep in a subquery", "select (select sleep(60)) as code, 'x' as name"),
                             ("benchmark", "select benchmark(2000000000, md5('x')) as code, 'x' as name")):
         cases.append((what + ", stopped", s, statement, LONG, 1.0, None, ""))
+
+if "Access database" in sources:
+    # The engine loads the tables the statement names: three of them joined.
+    cases.append(("a cross join of three tables", "Access database", "select count(*) as code, 'x' as name from "
+                  "[Order Details] a, [Order Details] b, [Order Details] c", BOUND, None, None, TIMED_OUT))
+    cases.append(("a cross join of three tables, stopped", "Access database", "select count(*) as code, 'x' as name "
+                  "from [Order Details] a, [Order Details] b, [Order Details] c", LONG, 0.5, None, ""))
+
+# Record files bound as such, built to hang or outgrow their reader: a
+# header that never ends and a value of 400 MB.
+hostile_edb = {
+    "endless edb_info": "drop table edb_info; create view edb_info(name, value) as with recursive c(n) as "
+                        "(select 1 union all select n + 1 from c) select 'n' || n, n from c;",
+    "a generated 400 MB value": "pragma writable_schema=on; update sqlite_schema set sql = 'create table "
+                                "edb_records(recno integer primary key, f1 as (printf(''%.*c'', 400000000, ''x'')), f2)' "
+                                "where name = 'edb_records';",
+}
+
+
+def edb_label(change):
+    def make(st, n):
+        d = label(n, "file", "edb", "t.edb")
+        os.remove(os.path.join(d, "t.edb")) if os.path.exists(os.path.join(d, "t.edb")) else None
+        write_edb(os.path.join(d, "t.edb"), change)
+        return d
+    return make
+
+
+for what, change in hostile_edb.items():
+    sources["record file: " + what] = edb_label(change)
+    cases.append(("bound as a record file", "record file: " + what, "", BOUND, None, 4, "超时|文件过大或已损坏"))
+    cases.append(("bound as a record file, stopped", "record file: " + what, "", LONG, 0.3, None, ""))
 
 # The server that never answers, behind each client library: ended at the
 # bound or by SIGTERM, and the job does not end as if it had no records.
