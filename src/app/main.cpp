@@ -31,7 +31,7 @@
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "qt_ui/qt_ui_service.h"
-#include "qt_ui/time_locale.h"
+#include "qt_ui/dialog_locale.h"
 #include "platform/text.h"
 #include "printjob/job_engine.h"
 #include "printjob/print_launch.h"
@@ -149,9 +149,9 @@ class OnFirstPaint : public QObject {
 
 int main(int argc, char** argv) {
   ChoosePlatform();
-  kv::QtTimeLocale chineseDates;
+  kv::QtDialogLocale chineseDialogs;
   kv::DesignerApplication app(argc, argv);
-  chineseDates.Release();
+  chineseDialogs.Release();
   kv::Program_InstallQtTranslations();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {

@@ -181,7 +181,8 @@ std::string BatchGen_ExportLines(const BatchGrid& grid, const Text& separator) {
 }
 
 Text BatchGen_WrittenMessage(const std::string& path, bool ok) {
-  return Tr("写出文件") + Tr("“") + Text_Utf8ToGbk(path) + Tr("”") + Tr(ok ? "成功！" : "失败！");
+  const Text said = Tr("写出文件") + Tr("“") + Text_Utf8ToGbk(path) + Tr("”") + Tr(ok ? "成功！" : "失败！");
+  return ok ? said : said + File_WriteFailureCause(path);
 }
 
 BatchTransfer BatchGen_ExportText(const BatchGrid& grid, const std::string& path, const Text& separator) {

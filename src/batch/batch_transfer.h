@@ -52,7 +52,7 @@ BatchTransfer BatchGen_ExportText(const BatchGrid& grid, const std::string& path
 // takes. Written beside the target and renamed over it.
 BatchTransfer BatchGen_ExportExcel(const BatchGrid& grid, const std::string& path);
 
-// "写出文件“path”成功！" / "...失败！".
+// "写出文件“path”成功！" / "...失败！" followed by why the file was not written.
 Text BatchGen_WrittenMessage(const std::string& path, bool ok);
 
 }  // namespace kv

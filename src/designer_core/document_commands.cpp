@@ -29,7 +29,10 @@ namespace kv {
 
 namespace {
 
-void ShowStop(const char* utf8) { Ui_MessageBox(Tr(utf8), kMbOk | kMbIconError); }
+// "文件保存失败！" with why the file at path was not written.
+void ShowSaveFailed(const std::string& path) {
+  Ui_MessageBox(Tr("文件保存失败！") + File_WriteFailureCause(path), kMbOk | kMbIconError);
+}
 
 // The label files themselves.
 class StoreStorage : public LabelStorage {
@@ -146,7 +149,7 @@ int Document_AskToSave(LabelDocument& doc) {
   if (path.empty()) return 0;
   doc.labelFilePath = path;
   if (Document_Storage().Save(doc, doc.labelFilePath)) return 1;
-  ShowStop("文件保存失败！");
+  ShowSaveFailed(path);
   return 0;
 }
 
@@ -217,13 +220,13 @@ void Document_Save(LabelDocument& doc) {
   if (path.empty()) return;
   if (!chosen) {
     if (!Document_Storage().Save(doc, doc.labelFilePath)) {
-      ShowStop("文件保存失败！");
+      ShowSaveFailed(path);
       return;
     }
   } else {
     doc.labelFilePath = path;
     if (!Document_Storage().Save(doc, path)) {
-      ShowStop("文件保存失败！");
+      ShowSaveFailed(path);
       return;
     }
     WriteCaption(doc);
@@ -250,7 +253,7 @@ void Document_SaveAs(LabelDocument& doc) {
     WriteCaption(doc);
     RecentFiles_Add(path);
   } else {
-    ShowStop("文件保存失败！");
+    ShowSaveFailed(path);
   }
   FocusCanvas();
 }

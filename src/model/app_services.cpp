@@ -1,8 +1,13 @@
 #include "model/app_services.h"
 
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "model/global_state.h"
+#include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/files.h"
 #include "platform/hook_tables.h"
@@ -42,6 +47,21 @@ std::string Path_FileName(std::string_view path, int keepExtension) {
   if (keepExtension == 1) return std::string(component);
   std::size_t dot = component.rfind('.');
   return dot == std::string_view::npos ? std::string() : std::string(component.substr(0, dot));
+}
+
+Text File_WriteFailureCause(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return Tr("已有同名的文件夹。");
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Tr("文件是只读的。");
+  }
+  const std::size_t at = path.rfind('/');
+  const std::string folder = at == std::string::npos ? std::string(".") : at == 0 ? std::string("/") : path.substr(0, at);
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Tr("保存的文件夹不存在。");
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return Tr("没有写入该文件夹的权限。");
+  struct statvfs disk {};
+  if (::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0) return Tr("磁盘空间已满。");
+  return Tr("写入磁盘时出错。");
 }
 
 std::string Path_Extension(std::string_view path) {
@@ -183,7 +203,10 @@ std::vector<std::string> RecentFiles_MenuCaptions() {
   int n = 0;
   for (const Text& entry : state().recentFiles) {
     if (++n > kRecentFilesMax) break;
-    captions.push_back("&" + std::to_string(n) + " " + Path_FileName(entry, 0));
+    // The name without its extension; a name without one whole.
+    std::string name = Path_FileName(entry, 0);
+    if (name.empty()) name = Path_FileName(entry, 1);
+    captions.push_back("&" + std::to_string(n) + " " + name);
   }
   return captions;
 }

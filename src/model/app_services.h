@@ -30,6 +30,11 @@ std::string Path_FileName(std::string_view path, int keepExtension);
 std::string Path_Extension(std::string_view path);
 // 1 only for an existing regular file (never for a folder).
 int File_Exists(const std::string& path);
+// Why a file could not be written at path, looked for after the failure as
+// the user would look: a folder of that name, a read-only file, a missing
+// folder, a folder without write access, a full disk; else a write error. A translated
+// sentence to follow the failure message.
+Text File_WriteFailureCause(const std::string& path);
 
 // ---- Message box
 

@@ -3,31 +3,63 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QTreeView>
+
+#include <vector>
 
 #include "model/translation.h"
 
 namespace kv {
 
-QString QtUi_FilterToQt(const Text& filter) {
+namespace {
+
+struct FilterEntry {
+  QString description;
+  QStringList patterns;  // "*" for every file
+};
+
+std::vector<FilterEntry> FilterEntries(const Text& filter) {
   const QStringList parts = QString::fromStdString(Lang_ToUtf8(filter)).split('|');
-  QStringList out;
+  std::vector<FilterEntry> out;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
     for (QString& p : patterns) {
       p = p.trimmed();
       if (p == QStringLiteral("*.*")) p = QStringLiteral("*");
     }
+    out.push_back({parts[i].trimmed(), patterns});
+  }
+  return out;
+}
+
+// The extension a name typed without one takes under an entry: its first
+// pattern's, none for every file or a wildcard.
+QString EntrySuffix(const FilterEntry& entry) {
+  const QString first = entry.patterns.value(0);
+  if (!first.startsWith(QStringLiteral("*."))) return QString();
+  const QString suffix = first.mid(2);
+  return suffix.contains(QRegularExpression(QStringLiteral("[*?\\[\\]]"))) ? QString() : suffix;
+}
+
+}  // namespace
+
+QString QtUi_FilterToQt(const Text& filter) {
+  QStringList out;
+  for (FilterEntry& entry : FilterEntries(filter)) {
     // Qt takes the patterns from the description's last parentheses: the
     // ones a description writes itself go, the real ones take their place.
-    QString description = parts[i].trimmed();
+    QString& description = entry.description;
     const qsizetype open = description.lastIndexOf(QStringLiteral("(*"));
     const bool named = open >= 0 && description.endsWith(')');
     if (named) description.truncate(open);
-    out << description + (named ? "(" : " (") + patterns.join(' ') + ")";
+    out << description + (named ? "(" : " (") + entry.patterns.join(' ') + ")";
   }
   return out.join(QStringLiteral(";;"));
 }
@@ -53,6 +85,25 @@ QString QtUi_ChooseFile(QWidget* parent, FileChoice choice, const QString& title
       break;
   }
   if (!filter.empty()) dialog.setNameFilters(QtUi_FilterToQt(filter).split(QStringLiteral(";;")));
+  if (choice == FileChoice::kSave) {
+    // A name typed without an extension takes the chosen type's.
+    QStringList suffixes;
+    for (const FilterEntry& entry : FilterEntries(filter)) suffixes << EntrySuffix(entry);
+    dialog.setDefaultSuffix(suffixes.value(0));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, suffixes](const QString& chosen) {
+      dialog.setDefaultSuffix(suffixes.value(dialog.nameFilters().indexOf(chosen)));
+    });
+  } else if (choice == FileChoice::kOpen) {
+    // The list shows the chosen type's files only; a typed name of another
+    // existing file (one saved without its extension) opens all the same.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (name && open)
+      QObject::connect(name, &QLineEdit::textChanged, &dialog, [&dialog, open](const QString& typed) {
+        if (!typed.isEmpty() && QFileInfo(dialog.directory(), typed).isFile()) open->setEnabled(true);
+      });
+  }
   if (!start.isEmpty()) {
     const QFileInfo info(start);
     if (info.isDir()) {

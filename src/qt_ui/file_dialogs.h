@@ -20,7 +20,8 @@ enum class FileChoice { kOpen, kSave, kFolder };
 QString QtUi_FilterToQt(const Text& filter);
 
 // The chosen file (or folder), "" when the dialog is cancelled. start is a
-// folder, or for a save the whole path offered.
+// folder, or for a save the whole path offered. A save's name typed without
+// an extension takes the one of the type chosen in the dialog.
 QString QtUi_ChooseFile(QWidget* parent, FileChoice choice, const QString& title, const Text& filter,
                         const QString& start);
 

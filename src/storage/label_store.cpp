@@ -118,7 +118,12 @@ int LabelStore::ReadDocument(LabelDocument& doc, std::string& path, StoredLabel&
 
 int LabelStore::ReadFile(std::string& path, StoredLabel& doc, std::int32_t& protectedFlag,
                          std::int32_t previewMode, bool dropEchoAliases) {
-  if (path.size() < 4 || path.compare(path.size() - 4, 4, ".kvz") != 0) path += ".kvz";
+  // A name without the extension reads the label file of that name with it;
+  // a file saved under the bare name, with none such beside it, is read as
+  // it stands.
+  if ((path.size() < 4 || path.compare(path.size() - 4, 4, ".kvz") != 0) &&
+      !(File_IsRegular(path) && !File_IsRegular(path + ".kvz")))
+    path += ".kvz";
 
   const Bytes buf = File_ReadAll(path).value_or(Bytes());
 

@@ -11,6 +11,10 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,6 +28,8 @@
 #include "data/binding/source_panel.h"
 #include "qt_ui/qt_ui_service.h"
 #include "storage/label_store.h"
+#include "model/app_services.h"
+#include "platform/files.h"
 #include "designer_core/document_commands.h"
 #include "test_support.h"
 #include "panel_fixture.h"
@@ -212,6 +218,176 @@ TEST_F(FileDialogsTest, EveryDialogListsTheFilesOfEachOfItsPatterns) {
     EXPECT_EQ(seen.listed, r.listed);
     EXPECT_TRUE(seen.columnsWhole);
   }
+}
+
+
+// The file dialog's button that takes the typed name (Qt names it after the
+// dialog's direction).
+QPushButton* AcceptButton(QFileDialog* dialog) {
+  auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  if (!buttons) return nullptr;
+  QPushButton* b = buttons->button(QDialogButtonBox::Open);
+  return b ? b : buttons->button(QDialogButtonBox::Save);
+}
+
+// Chooses a type in the dialog's list by the keyboard, types a name and
+// clicks the dialog's button, as a user does.
+void TypeName(QFileDialog* dialog, int type, const char* name) {
+  auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+  auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  QPushButton* accept = AcceptButton(dialog);
+  if (!types || !edit || !accept) {
+    ADD_FAILURE() << "not Qt's own file dialog";
+    dialog->reject();
+    return;
+  }
+  for (int i = 0; i < type; ++i) QTest::keyClick(types, Qt::Key_Down);
+  EXPECT_EQ(types->currentIndex(), type);
+  QTest::keyClicks(edit, QString::fromUtf8(name));
+  EXPECT_TRUE(accept->isEnabled()) << name;
+  QTest::mouseClick(accept, Qt::LeftButton);
+}
+
+// Every save dialog of the program gives a name typed without an extension
+// the extension of the type chosen in it, and writes the file of that name.
+TEST_F(FileDialogsTest, EverySaveTakesTheChosenTypesExtension) {
+  test::TempDir out;
+  struct Row {
+    const char* how;
+    std::function<void()> open;
+    const char* window;  // the modal window whose button opens the dialog, or ""
+    std::function<void(QWidget*)> press;  // what the user does in it
+    int type;            // the entry chosen in the dialog's type list
+    const char* typed;
+    const char* written;
+  };
+  auto batch = [](const char* button) {
+    return [button](QWidget* w) {
+      w->findChild<QLineEdit*>(QStringLiteral("条码数字"))->setText(QStringLiteral("6901234567892"));
+      w->findChild<QPushButton*>(QStringLiteral("生成按钮"))->click();
+      w->findChild<QPushButton*>(QString::fromUtf8(button))->click();
+    };
+  };
+  const std::vector<Row> rows = {
+      {"另存为", [&] { Action("另存为...")->trigger(); }, "", nullptr, 0, "noext", "noext.kvz"},
+      {"批量编制 导出 xls", [&] { Action("条码批量编制")->trigger(); }, "条码批量编制:", batch("导出按钮"), 1, "ean100",
+       "ean100.xls"},
+      {"批量编制 导出 xlsx", [&] { Action("条码批量编制")->trigger(); }, "条码批量编制:", batch("导出按钮"), 2, "ean101",
+       "ean101.xlsx"},
+      {"批量编制 保存", [&] { Action("条码批量编制")->trigger(); }, "条码批量编制:", batch("保存按钮"), 0, "grid",
+       "grid.xdb"},
+      {"IMEI 生成", [&] { Action("IMEI按钮")->trigger(); }, "手机IMEI批量生成工具",
+       [](QWidget* w) {
+         w->findChild<QLineEdit*>(QStringLiteral("起始数据编辑框"))->setText(QStringLiteral("35693803564380"));
+         w->findChild<QPushButton*>(QStringLiteral("TMEI按钮"))->click();
+       },
+       0, "imei", "imei.txt"},
+      {"导出条码图片 TIF",
+       [&] {
+         Select(kBarcodeObject);
+         Action("导出选中条码图片")->trigger();
+       },
+       "", nullptr, 2, "bc1", "bc1.tif"},
+      {"导出条码图片 EMF",
+       [&] {
+         Select(kBarcodeObject);
+         Action("导出选中条码图片")->trigger();
+       },
+       "", nullptr, 4, "bc2", "bc2.emf"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.how);
+    bool typed = false, pressed = false;
+    std::vector<QString> messages;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal) return;
+      if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        if (typed) {
+          files->reject();
+          return;
+        }
+        typed = true;
+        files->setDirectory(QString::fromStdString(out.path()));
+        TypeName(files, r.type, r.typed);
+        return;
+      }
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        messages.push_back(box->text());
+        box->accept();
+        return;
+      }
+      if (modal->objectName() == QString::fromUtf8(r.window) && !pressed) {
+        pressed = true;
+        QTimer::singleShot(0, modal, [&r, modal] { r.press(modal); });  // its dialogs run outside this poll
+        return;
+      }
+      // The row's window closes once its dialog is done; a question on the
+      // way (the text export's separator) takes its offered answer.
+      if (auto* d = qobject_cast<QDialog*>(modal)) {
+        if (modal->objectName() == QString::fromUtf8(r.window)) d->reject();
+        else d->accept();
+      }
+    });
+    poll.start(10);
+    r.open();
+    poll.stop();
+    EXPECT_TRUE(typed) << "no file dialog";
+    EXPECT_TRUE(File_IsRegular(out.File(r.written))) << r.written;
+    EXPECT_FALSE(File_IsRegular(out.File(r.typed))) << r.typed;
+    for (const QString& m : messages) EXPECT_FALSE(m.contains(QStringLiteral("失败"))) << m.toStdString();
+  }
+}
+
+// Clicks a visible item of one of the window's menus, as the mouse does.
+void ClickMenuItem(QMenu* menu, QAction* item) {
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  const QRect at = menu->actionGeometry(item);
+  ASSERT_FALSE(at.isEmpty()) << item->text().toStdString();
+  QTest::mouseClick(menu, Qt::LeftButton, {}, at.center());
+}
+
+// A label already saved under a bare name is reached again: a typed name
+// opens it from the 打开 dialog, whose list shows the label files only, and
+// its recent entry shows its name and opens it.
+TEST_F(FileDialogsTest, ALabelSavedWithoutItsExtensionOpensAgain) {
+  test::TempDir out;
+  const std::string bare = out.File("noext");
+  ASSERT_EQ(LabelStore().Save(TestDoc(), bare), 1);
+  bool typed = false;
+  std::vector<QString> messages;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      typed = true;
+      files->setDirectory(QString::fromStdString(out.path()));
+      TypeName(files, 0, "noext");
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      messages.push_back(box->text());
+      box->accept();
+    } else if (auto* d = qobject_cast<QDialog*>(modal)) {
+      d->reject();
+    }
+  });
+  poll.start(10);
+  QTest::keyClick(window_.get(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_TRUE(typed) << "no file dialog";
+  EXPECT_EQ(TestDoc().labelFilePath, bare);
+
+  // The recent entries: the bare name first, the label opened before second.
+  auto* menu = Find<QMenu>("标签菜单");
+  EXPECT_EQ(Action("Recent1")->text(), QStringLiteral("&1 noext"));
+  EXPECT_EQ(Action("Recent2")->text(), QStringLiteral("&2 dialogs"));
+  ClickMenuItem(menu, Action("Recent2"));
+  EXPECT_EQ(TestDoc().labelFilePath, dir_.File("dialogs.kvz"));
+  EXPECT_EQ(Action("Recent2")->text(), QStringLiteral("&2 noext"));
+  ClickMenuItem(menu, Action("Recent2"));
+  poll.stop();
+  EXPECT_EQ(TestDoc().labelFilePath, bare);
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
 }
 
 }  // namespace file_dialogs

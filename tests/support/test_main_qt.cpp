@@ -5,7 +5,7 @@
 
 #include "hook_reset.h"
 #include "build_paths.h"
-#include "qt_ui/time_locale.h"
+#include "qt_ui/dialog_locale.h"
 
 // Window and drawing tests: a real QApplication on the offscreen platform,
 // with the pinned test fonts.
@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
   unsetenv("LPDEST");
   ::testing::InitGoogleTest(&argc, argv);
   kv::test::ResetHookTablesAroundEachTest();
-  // Made as the program makes its application: Qt's dialogs write Chinese dates.
-  kv::QtTimeLocale chineseDates;
+  // Made as the program makes its application: Qt's dialogs write Chinese dates and sizes.
+  kv::QtDialogLocale chineseDialogs;
   QApplication app(argc, argv);
-  chineseDates.Release();
+  chineseDialogs.Release();
   return RUN_ALL_TESTS();
 }

@@ -340,13 +340,18 @@ std::string Barcode_RenderForExport(const LabelObject& object) {
   return canvas.PictureBmp();
 }
 
-bool BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& object) {
+namespace {
+
+std::string LowerExtension(const std::string& fileName) {
   const std::size_t dot = fileName.rfind('.');
   std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+bool WriteByExtension(const std::string& fileName, const std::string& ext, const LabelObject& object) {
   if (ext == "wmf") return BarcodeExport_WriteMetafile(fileName, 0, object) == 1;
   if (ext == "emf") return BarcodeExport_WriteMetafile(fileName, 1, object) == 1;
-  if (ext != "bmp" && ext != "jpg" && ext != "tif") return false;
   const std::string bmp = Barcode_RenderForExport(object);
   if (bmp.empty()) return false;
   if (ext == "bmp") return File_WriteAtomically(fileName, bmp);
@@ -356,6 +361,17 @@ bool BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& obj
   return bytes && File_WriteAtomically(fileName, *bytes);
 }
 
+}  // namespace
+
+Text BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& object) {
+  const std::string ext = LowerExtension(fileName);
+  if (ext != "bmp" && ext != "jpg" && ext != "tif" && ext != "wmf" && ext != "emf")
+    return Tr("不支持的图片类型：文件名须以 .bmp、.jpg、.tif、.wmf 或 .emf 结尾。");
+  if (WriteByExtension(fileName, ext, object)) return Text();
+  if (Barcode_RenderForExport(object).empty()) return Tr("条码的数据无法编码，没有可写出的图片。");
+  return File_WriteFailureCause(fileName);
+}
+
 void BarcodeExport_Save(const LabelObject* object, const Text& appTitle) {
   if (!object || object->hidden) return;
   if (object->body.kind != kKindBarcode && object->body.kind != kKindBarcode2D) return;
@@ -363,10 +379,11 @@ void BarcodeExport_Save(const LabelObject* object, const Text& appTitle) {
       Text_Utf8ToGbk("导出条码图片:"),
       Text_Utf8ToGbk("BMP位图|*.bmp|JPG图片|*.jpg|TIF图片|*.tif|WMF图元文件|*.wmf|EMF增强图元文件|*.emf"), "");
   if (fileName.empty()) return;
-  if (BarcodeExport_WriteFile(fileName, *object))
+  const Text failure = BarcodeExport_WriteFile(fileName, *object);
+  if (failure.empty())
     Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码图片导出成功！")), appTitle, kMbIconInformation);
   else
-    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码图片导出失败！")), appTitle, kMbIconError);
+    Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("条码图片导出失败！")) + failure, appTitle, kMbIconError);
 }
 
 }  // namespace kv

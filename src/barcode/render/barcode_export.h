@@ -57,8 +57,9 @@ void BarcodeExport_EncodeAndMeasure(BarcodeExportState& state, int code, Text& t
 std::string Barcode_RenderForExport(const LabelObject& object);
 
 // Writes the picture of an object to a file by the name's extension (bmp,
-// jpg, tif, wmf, emf, in any letter case); false when nothing was written.
-bool BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& object);
+// jpg, tif, wmf, emf, in any letter case): the empty text when written, else
+// why nothing was (a translated sentence).
+Text BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& object);
 
 // The menu command over the selected object (none, hidden or not a barcode:
 // nothing): asks for a file, writes it at true size and reports success only

@@ -25,6 +25,7 @@
 #include "batch/batch_file.h"
 #include "batch/batch_transfer.h"
 #include "batch/widgets/generation_progress.h"
+#include "model/app_services.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/number_read.h"
@@ -497,7 +498,7 @@ void BatchWindow::Export() {
         done = BatchGen_ExportExcel(grid_, path);
         break;
       default:
-        done = {false, Tr("不支持的文件类型！")};
+        done = {false, Tr("不支持的文件类型！") + Tr("导出的文件名须以 .txt、.xls 或 .xlsx 结尾。")};
         break;
     }
   }
@@ -522,7 +523,8 @@ void BatchWindow::SaveFile() {
   const std::string path = Ui_Service().ChooseSaveFile(Text(), Text_Utf8ToGbk("编制数据(*.xdb)|*.xdb"), "");
   if (path.empty()) return;
   const bool ok = BatchFile_Save(path, grid_);
-  Say(Tr(ok ? "编制数据保存成功！" : "编制数据保存失败！"), ok ? kMbIconInformation : kMbIconError);
+  if (ok) Say(Tr("编制数据保存成功！"), kMbIconInformation);
+  else Say(Tr("编制数据保存失败！") + File_WriteFailureCause(path), kMbIconError);
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event) {

@@ -154,14 +154,14 @@ TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
 
   Current().body.barcode2D().data = std::string(120, 'A');  // more than version 1 holds
   for (const std::string name : {"a.bmp", "b.emf", "c.wmf", "d.jpg"}) {
-    EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File(name), Current())) << name;
+    EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File(name), Current()).empty()) << name;
     EXPECT_FALSE(File_IsRegular(dir_.File(name))) << name;
   }
   EXPECT_TRUE(Barcode_RenderForExport(Current()).empty());
   test::ScriptedUi ui;
   ui.AnswerFile(dir_.File("e.bmp"));
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
-  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"条码图片导出失败！"}));
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"条码图片导出失败！条码的数据无法编码，没有可写出的图片。"}));
 
   // Data that encodes: 21 rows of version 1, not the one stored row.
   Current().body.barcode2D().data = "NEW";
@@ -205,7 +205,7 @@ TEST_F(BarcodeExportTest, RasterFilesByExtensionInAnyCase) {
     std::string magic;
   } cases[] = {{"a.bmp", "BM"}, {"b.BMP", "BM"}, {"c.jpg", "\xFF\xD8"}, {"d.Tif", "II*"}, {"e.emf", "\x01\0\0\0"}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(BarcodeExport_WriteFile(dir_.File(c.name), Current())) << c.name;
+    ASSERT_TRUE(BarcodeExport_WriteFile(dir_.File(c.name), Current()).empty()) << c.name;
     const auto bytes = File_ReadAll(dir_.File(c.name));
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->substr(0, c.magic.size()), c.magic) << c.name;
@@ -214,8 +214,8 @@ TEST_F(BarcodeExportTest, RasterFilesByExtensionInAnyCase) {
   const std::string bmp = *File_ReadAll(dir_.File("a.bmp"));
   EXPECT_EQ(S32(bmp, 18), 96 + 4);
   EXPECT_EQ(S32(bmp, 22), 48 + 4);
-  EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File("f.png"), Current()));
-  EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File("noext"), Current()));
+  EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File("f.png"), Current()).empty());
+  EXPECT_FALSE(BarcodeExport_WriteFile(dir_.File("noext"), Current()).empty());
   EXPECT_FALSE(File_IsRegular(dir_.File("f.png")));
 }
 
@@ -237,7 +237,8 @@ TEST_F(BarcodeExportTest, CommandReportsWhatHappened) {
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);  // cancelled: nothing shown
   EXPECT_EQ(ui.MessagesUtf8(),
-            (std::vector<std::string>{"条码图片导出成功！", "条码图片导出失败！", "条码图片导出失败！"}));
+            (std::vector<std::string>{"条码图片导出成功！", "条码图片导出失败！保存的文件夹不存在。",
+                                      "条码图片导出失败！不支持的图片类型：文件名须以 .bmp、.jpg、.tif、.wmf 或 .emf 结尾。"}));
   EXPECT_TRUE(File_IsRegular(dir_.File("ok.bmp")));
   EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.5);
 

@@ -1,4 +1,4 @@
-#include "qt_ui/time_locale.h"
+#include "qt_ui/dialog_locale.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -7,21 +7,31 @@
 
 namespace kv {
 
-QtTimeLocale::QtTimeLocale() {
+namespace {
+
+constexpr const char* kCategories[] = {"LC_TIME", "LC_MESSAGES"};
+
+}  // namespace
+
+QtDialogLocale::QtDialogLocale() {
   const char* all = std::getenv("LC_ALL");
   if (all && *all) return;
-  const char* time = std::getenv("LC_TIME");
-  hadValue_ = time != nullptr;
-  if (time) value_ = time;
   changed_ = true;
-  ::setenv("LC_TIME", "zh_CN.UTF-8", 1);
+  for (std::size_t i = 0; i < saved_.size(); ++i) {
+    const char* value = std::getenv(kCategories[i]);
+    saved_[i].had = value != nullptr;
+    if (value) saved_[i].value = value;
+    ::setenv(kCategories[i], "zh_CN.UTF-8", 1);
+  }
 }
 
-void QtTimeLocale::Release() {
+void QtDialogLocale::Release() {
   if (!changed_) return;
   changed_ = false;
-  if (hadValue_) ::setenv("LC_TIME", value_.c_str(), 1);
-  else ::unsetenv("LC_TIME");
+  for (std::size_t i = 0; i < saved_.size(); ++i) {
+    if (saved_[i].had) ::setenv(kCategories[i], saved_[i].value.c_str(), 1);
+    else ::unsetenv(kCategories[i]);
+  }
   // The application set the C library's locale from the changed environment,
   // which fails as a whole where no Chinese locale is installed; Qt may then
   // have chosen a UTF-8 character type of its own, which is kept when the

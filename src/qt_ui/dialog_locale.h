@@ -1,0 +1,33 @@
+// The Chinese of Qt's own dialogs that Qt takes from the system locale.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace kv {
+
+// Qt's file dialogs write their dates in the time format of the system
+// locale and their file sizes ("字节") in its language, both of which Qt reads
+// from the environment once, while the application is made. Made before the
+// application, this asks for Chinese ones (unless LC_ALL rules every
+// category); Release, once the application exists, puts the environment and
+// the C library's locale back as they were, so the programs the designer
+// starts get the user's own.
+class QtDialogLocale {
+ public:
+  QtDialogLocale();
+  ~QtDialogLocale() { Release(); }
+  QtDialogLocale(const QtDialogLocale&) = delete;
+  QtDialogLocale& operator=(const QtDialogLocale&) = delete;
+  void Release();
+
+ private:
+  struct Saved {
+    bool had = false;
+    std::string value;
+  };
+  bool changed_ = false;
+  std::array<Saved, 2> saved_;  // LC_TIME, LC_MESSAGES
+};
+
+}  // namespace kv
