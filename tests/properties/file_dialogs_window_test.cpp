@@ -30,6 +30,7 @@
 #include "storage/label_store.h"
 #include "model/app_services.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "designer_core/document_commands.h"
 #include "test_support.h"
 #include "panel_fixture.h"
@@ -232,7 +233,16 @@ QPushButton* AcceptButton(QFileDialog* dialog) {
 
 // Chooses a type in the dialog's list by the keyboard, types a name and
 // clicks the dialog's button, as a user does.
-void TypeName(QFileDialog* dialog, int type, const char* name) {
+void TypeName(QFileDialog* dialog, const std::string& folder, int type, const char* name) {
+  // The folder's list read first, as it is when a user starts typing.
+  if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+    bool loaded = false;
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [&](const QString& p) {
+      if (p == QString::fromStdString(folder)) loaded = true;
+    });
+    dialog->setDirectory(QString::fromStdString(folder));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000)) << folder;
+  }
   auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
   auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   QPushButton* accept = AcceptButton(dialog);
@@ -295,8 +305,12 @@ TEST_F(FileDialogsTest, EverySaveTakesTheChosenTypesExtension) {
        },
        "", nullptr, 4, "bc2", "bc2.emf"},
   };
+  int n = 0;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.how);
+    // A folder of the row's own, which the dialog reads afresh.
+    const std::string folder = out.File(std::to_string(++n));
+    Paths_MakeFolders(folder);
     bool typed = false, pressed = false;
     std::vector<QString> messages;
     QTimer poll;
@@ -309,8 +323,7 @@ TEST_F(FileDialogsTest, EverySaveTakesTheChosenTypesExtension) {
           return;
         }
         typed = true;
-        files->setDirectory(QString::fromStdString(out.path()));
-        TypeName(files, r.type, r.typed);
+        TypeName(files, folder, r.type, r.typed);
         return;
       }
       if (auto* box = qobject_cast<QMessageBox*>(modal)) {
@@ -334,8 +347,8 @@ TEST_F(FileDialogsTest, EverySaveTakesTheChosenTypesExtension) {
     r.open();
     poll.stop();
     EXPECT_TRUE(typed) << "no file dialog";
-    EXPECT_TRUE(File_IsRegular(out.File(r.written))) << r.written;
-    EXPECT_FALSE(File_IsRegular(out.File(r.typed))) << r.typed;
+    EXPECT_TRUE(File_IsRegular(folder + "/" + r.written)) << r.written;
+    EXPECT_FALSE(File_IsRegular(folder + "/" + r.typed)) << r.typed;
     for (const QString& m : messages) EXPECT_FALSE(m.contains(QStringLiteral("失败"))) << m.toStdString();
   }
 }
@@ -362,9 +375,12 @@ TEST_F(FileDialogsTest, ALabelSavedWithoutItsExtensionOpensAgain) {
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      if (typed) {
+        files->reject();
+        return;
+      }
       typed = true;
-      files->setDirectory(QString::fromStdString(out.path()));
-      TypeName(files, 0, "noext");
+      TypeName(files, out.path(), 0, "noext");
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       messages.push_back(box->text());
       box->accept();
