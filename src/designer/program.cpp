@@ -46,11 +46,8 @@ void Program_InstallQtTranslations() {
   static bool installed = false;
   if (installed || !QCoreApplication::instance()) return;
   installed = true;
-  // The kinds of file Qt's dialogs name ("CSV 文档") in the program's language.
-  const QLocale chinese(QLocale::Chinese, QLocale::China);
-  QLocale::setDefault(chinese);
   auto* qt = new QTranslator(QCoreApplication::instance());
-  if (qt->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (qt->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(qt);
   // Installed last, asked first: it answers only what the catalogue lacks.

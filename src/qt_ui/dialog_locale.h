@@ -7,7 +7,8 @@
 namespace kv {
 
 // Qt's file dialogs write their dates in the time format of the system
-// locale and their file sizes ("字节") in its language, both of which Qt reads
+// locale, their file sizes ("字节") and kinds of file ("CSV 文档") in its
+// language, all of which Qt reads
 // from the environment once, while the application is made. Made before the
 // application, this asks for Chinese ones (unless LC_ALL rules every
 // category); Release, once the application exists, puts the environment and

@@ -20,7 +20,10 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <QRegularExpression>
+
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -404,6 +407,72 @@ TEST_F(FileDialogsTest, ALabelSavedWithoutItsExtensionOpensAgain) {
   poll.stop();
   EXPECT_EQ(TestDoc().labelFilePath, bare);
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
+}
+
+// Qt's own dialog speaks the program's language in its list too: the sizes,
+// and the kinds of file, a label file among them.
+TEST_F(FileDialogsTest, TheListNamesSizesAndKindsInChinese) {
+  test::TempDir shown;
+  for (const char* f : {"a.csv", "a.xls", "a.jpg"}) shown.Write(f, "x");
+  ASSERT_EQ(LabelStore().Save(TestDoc(), shown.File("label.kvz")), 1);
+  std::map<std::string, std::pair<QString, QString>> listed;  // name -> size, kind
+  bool clicked = false, seen = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      if (!seen) {
+        seen = true;
+        auto* model = files->findChild<QFileSystemModel*>();
+        auto* view = files->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(model && view);
+        bool loaded = false;
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [&](const QString& p) {
+          if (p == QString::fromStdString(shown.path())) loaded = true;
+        });
+        files->setDirectory(QString::fromStdString(shown.path()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r) {
+          const QModelIndex name = view->model()->index(r, 0, root);
+          listed[name.data().toString().toStdString()] = {name.siblingAtColumn(1).data().toString(),
+                                                          name.siblingAtColumn(2).data().toString()};
+        }
+      }
+      files->reject();
+      return;
+    }
+    if (modal->objectName() == QStringLiteral("数据源窗口_Sqlite 数据库") && !clicked) {
+      clicked = true;
+      auto* button = modal->findChild<QPushButton*>(QStringLiteral("Sqlite选择文件"));
+      ASSERT_NE(button, nullptr);
+      QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
+      return;
+    }
+    if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+  });
+  poll.start(10);
+  Select(kSourceObject);
+  SourcePanel_OnSettings(TestDoc(), kSourceSqlite);
+  poll.stop();
+  ASSERT_TRUE(seen) << "no file dialog";
+  const QString oneByte = QStringLiteral("1 字节");
+  const std::map<std::string, std::pair<QString, QString>> expected = {
+      {"a.csv", {oneByte, QStringLiteral("CSV 文档")}},
+      {"a.xls", {oneByte, QStringLiteral("Excel 电子表格")}},
+      {"a.jpg", {oneByte, QStringLiteral("JPEG 图像")}},
+  };
+  for (const auto& [name, want] : expected) {
+    ASSERT_TRUE(listed.count(name)) << name;
+    EXPECT_EQ(listed[name].first, want.first) << name;
+    EXPECT_EQ(listed[name].second, want.second) << name;
+  }
+  // The label file: its size in 字节 or KiB, its kind in Chinese (no English word).
+  ASSERT_TRUE(listed.count("label.kvz"));
+  const auto& [size, kind] = listed["label.kvz"];
+  EXPECT_TRUE(size.endsWith(QStringLiteral(" 字节")) || size.endsWith(QStringLiteral(" KiB"))) << size.toStdString();
+  EXPECT_FALSE(kind.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << kind.toStdString();
 }
 
 }  // namespace file_dialogs
