@@ -1,6 +1,7 @@
 #include "model/app_services.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -50,18 +51,21 @@ std::string Path_FileName(std::string_view path, int keepExtension) {
 }
 
 Text File_WriteFailureCause(const std::string& path) {
+  const auto cause = [](const char* utf8) { return Tr("（") + Tr(utf8) + Tr("）"); };
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return Tr("已有同名的文件夹。");
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return Tr("文件是只读的。");
+    if (S_ISDIR(info.st_mode)) return cause("已有同名的文件夹");
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return cause("文件是只读的");
   }
   const std::size_t at = path.rfind('/');
   const std::string folder = at == std::string::npos ? std::string(".") : at == 0 ? std::string("/") : path.substr(0, at);
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Tr("保存的文件夹不存在。");
-  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return Tr("没有写入该文件夹的权限。");
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return cause("文件夹不存在");
+  // Less than a megabyte left: the write that failed most likely filled it.
   struct statvfs disk {};
-  if (::statvfs(folder.c_str(), &disk) == 0 && disk.f_bavail == 0) return Tr("磁盘空间已满。");
-  return Tr("写入磁盘时出错。");
+  if (::statvfs(folder.c_str(), &disk) == 0 && std::uint64_t(disk.f_bavail) * disk.f_frsize < (std::uint64_t(1) << 20))
+    return cause("磁盘空间不足");
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return cause("没有写入权限");
+  return Text();
 }
 
 std::string Path_Extension(std::string_view path) {

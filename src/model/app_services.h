@@ -32,8 +32,9 @@ std::string Path_Extension(std::string_view path);
 int File_Exists(const std::string& path);
 // Why a file could not be written at path, looked for after the failure as
 // the user would look: a folder of that name, a read-only file, a missing
-// folder, a folder without write access, a full disk; else a write error. A translated
-// sentence to follow the failure message.
+// folder, a full disk, a folder without write access. Translated, in
+// brackets to follow the failure message: "（磁盘空间不足）"; "" when none
+// of them holds.
 Text File_WriteFailureCause(const std::string& path);
 
 // ---- Message box

@@ -10,7 +10,6 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -26,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "model/app_services.h"
 #include "output/label_engine.h"
 #include "printjob/page_decorations.h"
 #include "model/translation.h"
@@ -71,18 +71,6 @@ void Watch(http_t* http, SchedulerWatch& watch) {
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &step, sizeof step);
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &step, sizeof step);
   watch.Restart();
-}
-
-// Why a file could not be written in its folder, as far as the folder
-// tells: no space left, or no right to write; "" when neither.
-const char* WriteFailureCause(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
-  struct statvfs fs {};
-  if (::statvfs(folder.c_str(), &fs) == 0 && std::uint64_t(fs.f_bavail) * fs.f_frsize < (std::uint64_t(1) << 20))
-    return "（磁盘空间不足）";
-  if (::access(folder.c_str(), W_OK) != 0) return "（没有写入权限）";
-  return "";
 }
 
 // The PDF file was written to its end: a full disk or a failed write
@@ -197,10 +185,10 @@ Text QtPrintJobDevice::FailureMessage() const {
                                     : "打印文件无法写入：";
   // The cause as it stood when the write failed: removing the cut file
   // gives its space back.
-  const std::string cause = busy_ || stopped_ || unanswered_ || cupsRefused_ ? std::string()
-                            : !writeCause_.empty()                  ? writeCause_
-                                                                    : std::string(WriteFailureCause(error_));
-  return Lang_Translate(Text_Utf8ToGbk(what)) + Text_Utf8ToGbk(error_) + Lang_Translate(Text_Utf8ToGbk(cause));
+  const Text cause = busy_ || stopped_ || unanswered_ || cupsRefused_ ? Text()
+                     : !writeCause_.empty()                  ? writeCause_
+                                                             : File_WriteFailureCause(error_);
+  return Lang_Translate(Text_Utf8ToGbk(what)) + Text_Utf8ToGbk(error_) + cause;
 }
 
 // Two jobs of one label write one file: the second would truncate the
@@ -224,7 +212,7 @@ void QtPrintJobDevice::ReleasePart() {
 }
 
 void QtPrintJobDevice::NoteWriteCause() {
-  if (writeCause_.empty()) writeCause_ = WriteFailureCause(TempPath());
+  if (writeCause_.empty()) writeCause_ = File_WriteFailureCause(TempPath());
 }
 
 QtPrintJobDevice::QtPrintJobDevice(LabelDocument& doc, const std::string& printerName, const std::string& pdfPath,

@@ -99,7 +99,7 @@ class QtPrintJobDevice : public PrintJobDevice {
   std::unique_ptr<SchedulerWatch> watch_;  // its time bound and the stop request
   bool unanswered_ = false;  // error_ is the queue that stopped answering
   bool stopped_ = false;     // error_ is the queue whose send a stop request ended
-  std::string writeCause_;   // why the file was not written, seen before it was removed
+  Text writeCause_;          // why the file was not written, seen before it was removed (translated)
   int partLock_ = -1;        // the PDF file's temporary, held locked while the job writes it
   bool busy_ = false;        // error_ is a PDF file that another job is writing
   int spoolFd_ = -1;        // the spool file, read as its pages are sent

@@ -725,7 +725,7 @@ TEST(BatchTransfer, XlsExportRefusesWhatTheSheetCannotHoldAndKeepsTheOldFile) {
   const std::string nowhere = dir.File("none/x.xls");
   const BatchTransfer failed = BatchGen_ExportExcel(ExportGrid({{"1", {"a"}}}), nowhere);
   EXPECT_FALSE(failed.ok);
-  EXPECT_EQ(Text_GbkToUtf8(failed.message), "写出文件“" + nowhere + "”失败！保存的文件夹不存在。");
+  EXPECT_EQ(Text_GbkToUtf8(failed.message), "写出文件“" + nowhere + "”失败！（文件夹不存在）");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
 }
 

@@ -287,7 +287,7 @@ TEST_F(BatchWindowTest, TextImportAsksTheSeparatorAndExportWritesItBack) {
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], "导入成功！");
   EXPECT_EQ(messages[1], "写出文件“" + out + "”成功！");
-  EXPECT_EQ(messages[2], "不支持的文件类型！导出的文件名须以 .txt、.xls 或 .xlsx 结尾。");
+  EXPECT_EQ(messages[2], "不支持的文件类型！（导出的文件名须以 .txt、.xls 或 .xlsx 结尾）");
 }
 
 TEST_F(BatchWindowTest, ExcelExportReadsBackThroughTheDataAccessLayer) {
@@ -353,7 +353,7 @@ TEST_F(BatchWindowTest, SavedFileOpensAgainFromTheCommandLinePath) {
     ui.AnswerFile(dir_.File("no/such/folder.xdb"));
     Click(&w, "保存按钮");
   }
-  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"生成完毕！", "编制数据保存成功！", "编制数据保存失败！保存的文件夹不存在。"}));
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"生成完毕！", "编制数据保存成功！", "编制数据保存失败！（文件夹不存在）"}));
   bool ran = false;
   OnModal("条码批量编制:", [&](QWidget* w) {
     ran = true;

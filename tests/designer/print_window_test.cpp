@@ -17,15 +17,18 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -891,6 +894,80 @@ TEST_F(PrintWindowTest, PreviewOpensOnTheWholePage) {
   const QRect ink = Ink(shown, QRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
   ASSERT_FALSE(ink.isNull()) << "the label is not in view";
   EXPECT_LT(ink.bottom(), y0 + (y1 - y0) / 4);
+}
+
+// 打印设置's 打印 runs the job as the other print commands do: through the
+// print dialog (printer, copies, a PDF file), not a list of its own; the
+// dialog's PDF printer writes the PDF beside the label. Opened from its
+// menu key and from its toolbar button.
+TEST_F(PrintWindowTest, PrintSettingsPrintsThroughThePrintDialog) {
+  UseStrip(40, 20, 1);
+  Add(kKindRectangle, 200, 200, 3800, 1800);
+  const std::string path = dir_.File("settings.kvz");
+  ASSERT_TRUE(LabelStore().Save(TestDoc(), path));
+  Open(path);
+  const std::string pdf = dir_.File("settings.pdf");
+  // Which windows show, seen as they show, before anything answers them.
+  struct Shown : QObject {
+    int printDialogs = 0;
+    std::vector<std::string> others;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+        if (qobject_cast<QPrintDialog*>(o)) ++printDialogs;
+        else if (qobject_cast<QDialog*>(o)) others.push_back(o->objectName().toStdString() + " " + o->metaObject()->className());
+      }
+      return false;
+    }
+  };
+  struct Route {
+    const char* how;
+    std::function<void()> open;
+  };
+  const std::vector<Route> routes = {
+      {"Ctrl+U", [&] { QTest::keyClick(window_.get(), Qt::Key_U, Qt::ControlModifier); }},
+      {"toolbar", [&] {
+         QAction* a = Action("工具条_打印设置");
+         ASSERT_NE(a, nullptr);
+         QWidget* button = nullptr;
+         for (QObject* o : a->associatedObjects())
+           if (auto* w = qobject_cast<QToolButton*>(o)) button = w;
+         ASSERT_NE(button, nullptr);
+         QTest::mouseClick(button, Qt::LeftButton);
+       }},
+  };
+  for (const Route& r : routes) {
+    SCOPED_TRACE(r.how);
+    std::remove(pdf.c_str());
+    Shown shown;
+    qApp->installEventFilter(&shown);
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || qobject_cast<QPrintDialog*>(modal)) return;
+      if (modal->objectName() == QStringLiteral("打印设置") && !clicked) {
+        clicked = true;
+        auto* print = modal->findChild<QPushButton*>(QStringLiteral("打印"));
+        QTimer::singleShot(0, print, [print] { QTest::mouseClick(print, Qt::LeftButton); });
+      } else if (auto* d = qobject_cast<QDialog*>(modal); d && modal->objectName() != QStringLiteral("打印设置")) {
+        d->reject();
+      }
+    });
+    poll.start(10);
+    r.open();
+    poll.stop();
+    qApp->removeEventFilter(&shown);
+    EXPECT_TRUE(clicked) << "打印设置 did not open";
+    EXPECT_EQ(shown.printDialogs, 1);
+    for (const std::string& other : shown.others) {
+      EXPECT_EQ(other.find("QInputDialog"), std::string::npos) << other;
+      EXPECT_EQ(other.find("QFileDialog"), std::string::npos) << other;
+    }
+    std::ifstream in(pdf, std::ios::binary);
+    char head[5] = {};
+    in.read(head, 5);
+    EXPECT_EQ(std::string(head, 5), "%PDF-") << pdf;
+  }
 }
 
 }  // namespace

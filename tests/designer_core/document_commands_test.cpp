@@ -84,7 +84,7 @@ TEST_F(DocumentTest, SaveQuestionAnswers) {
       {kIdNo, false, 1, 0, "当前标签已经被修改，请问是否保存？"},
       {kIdCancel, false, 0, 0, "当前标签已经被修改，请问是否保存？"},
       {kIdYes, false, 1, 1, "当前标签已经被修改，请问是否保存？"},
-      {kIdYes, true, 0, 1, "文件保存失败！写入磁盘时出错。"},  // the storage refused a writable folder
+      {kIdYes, true, 0, 1, "文件保存失败！"},  // the storage refused: the folder names no cause
   };
   for (const Case& c : cases) {
     test::ScriptedUi ui;
@@ -262,7 +262,7 @@ TEST_F(DocumentTest, SaveAsKeepsModifiedButSaveClearsIt) {
   TestDoc().labelModified = true;
   Document_Save(TestDoc());
   EXPECT_TRUE(TestDoc().labelModified);
-  EXPECT_EQ(ui.MessagesUtf8().back(), "文件保存失败！写入磁盘时出错。");
+  EXPECT_EQ(ui.MessagesUtf8().back(), "文件保存失败！");
 }
 
 TEST_F(DocumentTest, RecentEntryWhoseFileIsGoneShowsItsMessageAndLeavesTheList) {

@@ -422,7 +422,7 @@ TEST_F(PrintSettingsWindowTest, OkOverThePreviewRefusesALayoutThatDoesNotFit) {
 }
 
 // With no CUPS printer the PDF-file printer is still there: Print closes
-// the window and the job writes the chosen PDF file.
+// the window and the job writes the PDF file beside the label.
 TEST_F(PrintSettingsWindowTest, PrintsOnThePdfFilePrinterWithoutCups) {
   setenv("CUPS_SERVER", dir_.File("no-cups.sock").c_str(), 1);
   if (Printer_Enumerate(nullptr) != 1) GTEST_SKIP() << "a CUPS printer answers despite CUPS_SERVER";
@@ -430,8 +430,9 @@ TEST_F(PrintSettingsWindowTest, PrintsOnThePdfFilePrinterWithoutCups) {
   box.body.kind = kKindRectangle;
   box.body.points = List<LabelPoint>{LabelPoint{100, 100}, LabelPoint{4000, 2000}};
   TestDoc().labelObjects.Append(box);
+  // The job goes where every print command sends it: the PDF beside the label.
+  TestDoc().labelFilePath = dir_.File("labels.kvz");
   const std::string pdf = dir_.File("labels.pdf");
-  ui_.AnswerFile(pdf);
 
   bool clicked = false;
   QTimer poll;

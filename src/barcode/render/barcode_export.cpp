@@ -366,10 +366,11 @@ bool WriteByExtension(const std::string& fileName, const std::string& ext, const
 Text BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& object) {
   const std::string ext = LowerExtension(fileName);
   if (ext != "bmp" && ext != "jpg" && ext != "tif" && ext != "wmf" && ext != "emf")
-    return Tr("不支持的图片类型：文件名须以 .bmp、.jpg、.tif、.wmf 或 .emf 结尾。");
+    return Tr("（不支持的图片类型：文件名须以 .bmp、.jpg、.tif、.wmf 或 .emf 结尾）");
   if (WriteByExtension(fileName, ext, object)) return Text();
-  if (Barcode_RenderForExport(object).empty()) return Tr("条码的数据无法编码，没有可写出的图片。");
-  return File_WriteFailureCause(fileName);
+  if (Barcode_RenderForExport(object).empty()) return Tr("（条码的数据无法编码）");
+  const Text cause = File_WriteFailureCause(fileName);
+  return cause.empty() ? Tr("（文件无法写入）") : cause;
 }
 
 void BarcodeExport_Save(const LabelObject* object, const Text& appTitle) {

@@ -58,7 +58,7 @@ std::string Barcode_RenderForExport(const LabelObject& object);
 
 // Writes the picture of an object to a file by the name's extension (bmp,
 // jpg, tif, wmf, emf, in any letter case): the empty text when written, else
-// why nothing was (a translated sentence).
+// why nothing was, translated and in brackets.
 Text BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& object);
 
 // The menu command over the selected object (none, hidden or not a barcode:

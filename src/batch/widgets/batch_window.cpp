@@ -498,7 +498,7 @@ void BatchWindow::Export() {
         done = BatchGen_ExportExcel(grid_, path);
         break;
       default:
-        done = {false, Tr("不支持的文件类型！") + Tr("导出的文件名须以 .txt、.xls 或 .xlsx 结尾。")};
+        done = {false, Tr("不支持的文件类型！") + Tr("（导出的文件名须以 .txt、.xls 或 .xlsx 结尾）")};
         break;
     }
   }

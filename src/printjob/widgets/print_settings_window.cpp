@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -560,47 +559,13 @@ void PrintSettingsWindow::OnOk() {
 
 // ---- Showing and running
 
-PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(PrintRun& run, LabelDocument& doc, QWidget* owner,
-                                                       const PrintJob& job) {
-  std::vector<std::string> names;
-  Printer_Enumerate(&names);
-  std::string printer = Printer_DefaultName();
-  if (printer.empty()) printer = kPdfFilePrinterName;
-  if (names.size() > 1) {
-    QStringList items;
-    int current = 0;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      items << QString::fromStdString(names[i]);
-      if (names[i] == printer) current = int(i);
-    }
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(owner, Ui("打印"), Ui("打印机:"), items, current, false, &ok);
-    if (!ok) return PrintJobOutcome::kNotStarted;
-    printer = chosen.toStdString();
-  }
-  std::string pdfPath;
-  if (printer == kPdfFilePrinterName) {
-    pdfPath = Ui_Service().ChooseSaveFile(TrGbk("打印到 PDF 文件"), Text_Utf8ToGbk("PDF 文件|*.pdf"),
-                                          PrintJob_PdfPathFor(doc.labelFilePath));
-    if (pdfPath.empty()) return PrintJobOutcome::kNotStarted;
-  }
-  QtPrintJobDevice device(doc, printer, pdfPath);
-  LabelOutput output(doc, device);
+PrintJobOutcome PrintSettingsWindow_RunJob(PrintRun& run, LabelDocument& doc, QWidget* owner, const PrintJob& job) {
   QtPrintJobWindows windows(owner);
-  // The run prints on the chosen printer for this call.
-  PrintJobDevice* const savedDevice = run.device;
-  PrintJobOutput* const savedOutput = run.output;
   PrintJobWindows* const savedWindows = run.windows;
-  run.device = &device;
-  run.output = &output;
   run.windows = &windows;
-  const PrintJobOutcome outcome = PrintEngine::Run(run, doc, job, nullptr, false);
-  run.device = savedDevice;
-  run.output = savedOutput;
+  const PrintJobOutcome outcome =
+      PrintJob_RunOnDefaultPrinter(run, doc, [&] { return PrintEngine::Run(run, doc, job, nullptr, false); });
   run.windows = savedWindows;
-  if (outcome == PrintJobOutcome::kCompleted && device.Failed()) {
-    Say("打印失败！", kMbIconError);
-  }
   return outcome;
 }
 
@@ -616,7 +581,7 @@ int PrintSettingsWindow_Show(PrintRun& run, LabelDocument& doc, QWidget* owner, 
   if (next == PrintSettingsWindow::Next::kPreview) {
     PrintPreview_Open(run, doc, owner, job);
   } else if (next == PrintSettingsWindow::Next::kPrint) {
-    PrintSettingsWindow_RunOnChosenPrinter(run, doc, owner, job);
+    PrintSettingsWindow_RunJob(run, doc, owner, job);
     PrintJob_ResetJob(run, doc, job.data);
   }
   return result;

@@ -108,10 +108,9 @@ class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
 int PrintSettingsWindow_Show(PrintRun& run, LabelDocument& doc, QWidget* owner, const PrintJob& job,
                              bool overPreview = false);
 
-// The job set up on the run, on a printer the user chooses from every CUPS
-// printer and the PDF-file printer (which asks for the file), with the job's
-// windows over the owner, given to the run for the call.
-PrintJobOutcome PrintSettingsWindow_RunOnChosenPrinter(PrintRun& run, LabelDocument& doc, QWidget* owner,
-                                                       const PrintJob& job);
+// The job set up on the run, as every print command runs it: on the default
+// printer through the print dialog (printer, copies, a PDF file), with the
+// job's windows over the owner, given to the run for the call.
+PrintJobOutcome PrintSettingsWindow_RunJob(PrintRun& run, LabelDocument& doc, QWidget* owner, const PrintJob& job);
 
 }  // namespace kv

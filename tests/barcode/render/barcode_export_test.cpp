@@ -161,7 +161,7 @@ TEST_F(BarcodeExportTest, ChangedQrDataIsEncodedAgainOrNotExported) {
   test::ScriptedUi ui;
   ui.AnswerFile(dir_.File("e.bmp"));
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
-  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"条码图片导出失败！条码的数据无法编码，没有可写出的图片。"}));
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"条码图片导出失败！（条码的数据无法编码）"}));
 
   // Data that encodes: 21 rows of version 1, not the one stored row.
   Current().body.barcode2D().data = "NEW";
@@ -237,8 +237,8 @@ TEST_F(BarcodeExportTest, CommandReportsWhatHappened) {
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);  // cancelled: nothing shown
   EXPECT_EQ(ui.MessagesUtf8(),
-            (std::vector<std::string>{"条码图片导出成功！", "条码图片导出失败！保存的文件夹不存在。",
-                                      "条码图片导出失败！不支持的图片类型：文件名须以 .bmp、.jpg、.tif、.wmf 或 .emf 结尾。"}));
+            (std::vector<std::string>{"条码图片导出成功！", "条码图片导出失败！（文件夹不存在）",
+                                      "条码图片导出失败！（不支持的图片类型：文件名须以 .bmp、.jpg、.tif、.wmf 或 .emf 结尾）"}));
   EXPECT_TRUE(File_IsRegular(dir_.File("ok.bmp")));
   EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.5);
 
