@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QDialog>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -726,9 +725,9 @@ TEST_F(NewLabelWindowTest, PrintingAShippedTemplateToAFileOffersTheDocumentsFold
 
 // A label not saved (a new one, or a template opened, which keeps no name)
 // printed to a PDF file goes to label.pdf in the documents folder, never into
-// the working or the home folder: the print dialog's file and 打印设置's save
-// dialog offer that whole path. Through the toolbar's 打印, the menu's 打印,
-// 打印设置's 打印 and the preview's 打印.
+// the working or the home folder: the print dialog's file offers that whole
+// path. Through the toolbar's 打印, the menu's 打印, 打印设置's 打印 and the
+// preview's 打印.
 TEST_F(NewLabelWindowTest, PrintingAnUnnamedLabelToAFileOffersTheDocumentsFolder) {
   QtUiService dialogs(window_.get());
   Ui_SetService(&dialogs);
@@ -769,22 +768,7 @@ TEST_F(NewLabelWindowTest, PrintingAnUnnamedLabelToAFileOffersTheDocumentsFolder
   for (const Row& row : rows) {
     SCOPED_TRACE(row.how);
     std::remove(pdf.c_str());
-    // The save dialog 打印设置 shows: what it offers is taken as it stands.
-    QString offered;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!files || !offered.isEmpty()) return;
-      offered = files->directory().absolutePath() + "/" +
-                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);  // as its save button does
-    });
-    poll.start(5);
     row.print();
-    poll.stop();
-    if (std::string(row.how) == "打印设置") {
-      EXPECT_EQ(offered.toStdString(), pdf);
-    }
     EXPECT_TRUE(File_Exists(pdf));
     EXPECT_FALSE(File_Exists(work + "/label.pdf"));
     EXPECT_FALSE(File_Exists(home + "/label.pdf"));

@@ -845,5 +845,38 @@ TEST_F(BarcodePageTest, TheResetSizeItemFollowsTheInterfaceLanguage) {
   state().uiLanguageMode = 0;
 }
 
+// The data box shows the longest values of the ordinary symbologies whole,
+// the first digits in view: an EAN-13 with its add-on, an SSCC-18 and the
+// 20 digits of the supervision codes, typed as the user types them.
+TEST_F(BarcodePageTest, TheDataBoxShowsTheLongestOrdinaryValuesWhole) {
+  struct Row {
+    int code;
+    const char* typed;
+    bool addOn;  // ticked after typing: the box takes the add-on's digits
+  } rows[] = {{24, "6901234567892", true},
+              {37, "00100123001234567892", false},
+              {35, "00000144000000918388", false},
+              {44, "09612017000001000001", false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.code);
+    ChooseType(r.code);
+    Type("条码数字编辑框", QString::fromUtf8(r.typed));
+    if (r.addOn) {
+      Click("条码附加码选择框");
+      InWindow("条码附加码设置按钮", "附加码设置窗口", [](QDialog& w) {
+        w.findChild<QComboBox*>(QStringLiteral("样式组合框"))->setCurrentIndex(1);  // five digits
+      });
+    }
+    QLineEdit* box = Edit("条码数字编辑框");
+    box->setFocus();
+    box->setCursorPosition(int(box->text().size()));
+    QApplication::processEvents();
+    const int need = box->fontMetrics().horizontalAdvance(box->text());
+    EXPECT_GE(box->text().size(), r.addOn ? 18 : 20) << box->text().toStdString();
+    // A box that scrolls keeps its cursor at its right edge, left of where the whole text ends.
+    EXPECT_GE(box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), need) << box->text().toStdString() << " in " << box->width() << " px";
+  }
+}
+
 }  // namespace
 }  // namespace kv

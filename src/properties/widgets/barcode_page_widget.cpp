@@ -158,11 +158,23 @@ QWidget* BarcodePage_Build(LabelDocument& doc, PanelForm& panel) {
   }
   ai->setVisible(false);
   b.Row(nullptr, ai);
-  QLineEdit* data = b.Edit("条码数字编辑框", "条码数据:");
+  // The data box on the page's whole width under its label and the helper's
+  // button: the longest value of the ordinary symbologies, twenty digits (an
+  // SSCC-18, the supervision codes, an EAN-13 with its add-on), shows whole.
+  auto* head = new QWidget;
+  {
+    auto* h = new QHBoxLayout(head);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new QLabel(Ui("条码数据:")));
+    h->addStretch();
+    auto* helper = b.Named(new QPushButton(Ui("辅助输入")), "辅助输入按钮");
+    QObject::connect(helper, &QPushButton::clicked, helper, [p, &doc] { HelperWindow_Open(doc, *p); });
+    h->addWidget(helper);
+  }
+  b.Row(nullptr, head);
+  QLineEdit* data = b.Named(new QLineEdit, "条码数字编辑框");
   QObject::connect(data, &QLineEdit::returnPressed, data, [p, &doc] { BarcodePage_OnDataEnter(doc, *p); });
-  auto* helper = b.Named(new QPushButton(Ui("辅助输入")), "辅助输入按钮");
-  QObject::connect(helper, &QPushButton::clicked, helper, [p, &doc] { HelperWindow_Open(doc, *p); });
-  b.Row(nullptr, helper);
+  b.Row(nullptr, data);
   b.Row(nullptr, RadioRow(b, {{"条码0单选框", "0°"}, {"条码90单选框", "90°"}, {"条码180单选框", "180°"}, {"条码270单选框", "270°"}},
                           [p, &doc](int i) { BarcodePage_OnRotation(doc, *p, i * 90); }));
   auto picker = [&](const char* name, const char* label, bool background) {
