@@ -232,104 +232,8 @@ void PropertyPanel::BuildPages() {
     styleControls(b, kKindDiamond);
     b.Sink("没用6");
   });
-  addPage(7, [this](PageBuilder& b) {
-    auto format = [this] { ParagraphPage_ApplyFormat(doc_, *this); };
-    auto toolbar = [&](const char* name, const std::array<const char*, 3>& texts, bool oneDown) {
-      auto* bar = b.Named(new QToolBar, name);
-      auto* group = oneDown ? new QActionGroup(bar) : nullptr;
-      for (int i = 0; i < 3; ++i) {
-        QAction* a = bar->addAction(Ui(texts[std::size_t(i)]));
-        a->setObjectName(QString::fromUtf8(name) + QStringLiteral("_%1").arg(i));
-        a->setCheckable(true);
-        if (group) group->addAction(a);
-        connect(a, &QAction::triggered, this, format);
-        Register(a);
-      }
-      QtUi_FrameButtons(bar, !oneDown);
-      b.Row(nullptr, bar);
-    };
-    toolbar("字对齐工具条", {"左对齐", "中间对齐", "右对齐"}, true);
-    b.Picker("字颜色", "文字颜色:", format);
-    b.Picker("字背景色", "背景颜色:", format);
-    QComboBox* face = b.Combo("字体组合框", "字体:");
-    for (const std::string& family : gdi::Font_Families()) face->addItem(FromGbk(family));
-    connect(face, &QComboBox::activated, this, format);
-    QComboBox* size = b.Combo("字号组合框", "字号:");
-    for (const FontSizeItem& item : kFontSizeItems) size->addItem(QString::fromUtf8(item.text), item.points);
-    connect(size, &QComboBox::activated, this, format);
-    toolbar("字型工具条", {"加粗", "斜体", "下划线"}, false);
-    const char* modes[] = {"段落_固定单选框", "段落_数据库单选框", "段落_打印输入单选框"};
-    const char* captions[] = {"固定文本", "数据库文本", "打印时输入"};
-    for (int mode = 0; mode < 3; ++mode)
-      connect(b.Radio(modes[mode], captions[mode]), &QRadioButton::clicked, this,
-              [this, mode] { ParagraphPage_OnModeChosen(doc_, *this, mode); });
-    auto* tabs = b.Named(new QTabWidget, "段落_高级选择夹");
-    auto* source = new QWidget;
-    PageBuilder s(this, source);
-    connect(s.Combo("段落数据源组合框", "数据源名:"), &QComboBox::activated, this,
-            [this] { ParagraphPage_OnSourceChosen(doc_, *this); });
-    connect(s.Combo("段落_字段组合框", "连接字段:"), &QComboBox::activated, this,
-            [this] { ParagraphPage_OnFieldChosen(doc_, *this); });
-    s.Segments("段落_是否分段效果选择框", "分段分组框", "段落_分段符号编辑框", "段落_分段规则编辑框");
-    connect(qobject_cast<QCheckBox*>(Control("段落_是否分段效果选择框")), &QCheckBox::clicked, this,
-            [this] { ParagraphPage_OnSegmentsClicked(doc_, *this); });
-    for (const char* box : {"段落_分段符号编辑框", "段落_分段规则编辑框"})
-      connect(qobject_cast<QLineEdit*>(Control(box)), &QLineEdit::textChanged, this,
-              [this] { ParagraphPage_OnSegmentTextChanged(doc_, *this); });
-    s.End();
-    tabs->addTab(source, Ui("数据库"));
-    auto* input = new QWidget;
-    PageBuilder i(this, input);
-    QLineEdit* prompt = i.Edit("段落_提示说明文字框", "提示说明:");
-    prompt->setText(Ui("请输入:"));
-    connect(prompt, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnPromptChanged(doc_, *this); });
-    QLineEdit* limit = i.Edit("段落_限制长度文字框", "限制长度:");
-    limit->setText(QStringLiteral("0"));
-    limit->setPlaceholderText(Ui("(0为不限制)"));
-    connect(limit, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnLengthLimitChanged(doc_, *this); });
-    i.End();
-    tabs->addTab(input, Ui("打印时输入"));
-    b.Row(nullptr, tabs);
-    connect(b.Check("段落_右排列选择框", "右排列"), &QCheckBox::clicked, this,
-            [this] { ParagraphPage_OnRightToLeftClicked(doc_, *this); });
-    OptionButton(b, "段落_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(doc_, window()); });
-    b.Sink("没用7");
-  });
-  addPage(8, [this](PageBuilder& b) {
-    const char* radios[] = {"图片链接单选框", "图片嵌入单选框", "图片数据库单选框"};
-    const char* captions[] = {"链接方式", "嵌入方式", "数据库方式:"};
-    for (int source = kPictureLinked; source <= kPictureField; ++source)
-      connect(b.Radio(radios[source - 1], captions[source - 1]), &QRadioButton::clicked, this,
-              [this, source] { PicturePage_OnSourceRadio(doc_, *this, source); });
-    b.Edit("图片路径", "路径:")->setReadOnly(true);
-    auto* change = b.Named(new QPushButton(Ui("更换图片")), "图片更换按钮");
-    connect(change, &QPushButton::clicked, this, [this] { PicturePage_OnChangeClicked(doc_, *this); });
-    b.Row(nullptr, change);
-    connect(b.Combo("图片数据源组合框", "数据源名:"), &QComboBox::activated, this,
-            [this] { PicturePage_OnSourceChosen(doc_, *this); });
-    connect(b.Combo("图片字段组合框", "连接字段:"), &QComboBox::activated, this,
-            [this] { PicturePage_OnFieldChosen(doc_, *this); });
-    auto* tools = b.Named(new QToolBar, "图片工具条");
-    const char* texts[] = {"水平镜像", "垂直镜像", "顺时针90度旋转", "逆时针90度旋转"};
-    for (int i = 0; i < 4; ++i) {
-      QAction* a = tools->addAction(Ui(texts[i]));
-      a->setObjectName(QStringLiteral("图片工具条_%1").arg(i));
-      a->setToolTip(Ui(texts[i]));
-      connect(a, &QAction::triggered, this, [this, i] { PicturePage_OnToolbar(doc_, *this, i); });
-      Register(a);
-    }
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    tools->setOrientation(Qt::Vertical);
-    QtUi_FrameButtons(tools);
-    b.Row(nullptr, tools);
-    connect(b.Check("图片透明色选择框", "透明色:"), &QCheckBox::clicked, this,
-            [this] { PicturePage_OnTransparentClicked(doc_, *this); });
-    b.Picker("图片透明色器", "透明颜色:", [this] { PicturePage_OnTransparentColour(doc_, *this); });
-    auto* restore = b.Named(new QPushButton(Ui("恢复实际尺寸")), "图片恢复实际尺寸按钮");
-    connect(restore, &QPushButton::clicked, this, [this] { PicturePage_OnRestoreSize(doc_, *this); });
-    b.Row(nullptr, restore);
-    b.Sink("没用8");
-  });
+  addPage(7, [this](PageBuilder& b) { BuildParagraphPage(b); });
+  addPage(8, [this](PageBuilder& b) { BuildPicturePage(b); });
   addPage(9, [this](PageBuilder& b) {
     b.Row(nullptr, BarcodePage_Build(doc_, *this));
     b.Sink("没用9");
@@ -352,119 +256,7 @@ void PropertyPanel::BuildPages() {
     sink->setFrame(false);
     b.Row(nullptr, sink);
   });
-  addPage(11, [this](PageBuilder& b) {
-    auto* rotation = b.Named(new QGroupBox(Ui("旋转")), "外形框8");
-    auto* r = new QHBoxLayout(rotation);
-    const std::pair<const char*, const char*> angles[] = {
-        {"高级文字0单选框", "0"}, {"高级文字90单选框", "90"}, {"高级文字180单选框", "180"}, {"高级文字270单选框", "270"}};
-    for (const auto& [name, text] : angles) {
-      auto* radio = b.Named(new QRadioButton(QString::fromUtf8(text)), name);
-      connect(radio, &QRadioButton::clicked, this, [this] { TextPage_ApplyRotation(doc_, *this); });
-      r->addWidget(radio);
-    }
-    b.Row(nullptr, rotation);
-    QLineEdit* spacing = b.SpinEdit("高级字间距框", "字间距:", [this](int d) { TextPage_OnSpacingSpin(doc_, *this, d); });
-    spacing->setText(QStringLiteral("0"));
-    connect(spacing, &QLineEdit::returnPressed, this, [this] { TextPage_OnSpacingEnter(doc_, *this); });
-    connect(b.Check("高级文字_右排列选择框", "右排列"), &QCheckBox::clicked, this,
-            [this] { TextPage_OnRightToLeftClicked(doc_, *this); });
-    connect(b.Check("高级文字_图片方式选择框", "图片方式打印"), &QCheckBox::clicked, this,
-            [this] { TextPage_OnAsPictureClicked(doc_, *this); });
-    auto* extra = b.Named(new QGroupBox(Ui("附加字符:")), "分组框3");
-    PageBuilder e(this, extra);
-    connect(e.Edit("高级文字_首部文字框", "首部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnHeadChanged(doc_, *this); });
-    connect(e.Edit("高级文字_尾部文字框", "尾部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnTailChanged(doc_, *this); });
-    b.Row(nullptr, extra);
-    auto* modeBox = b.Named(new QGroupBox(Ui("数据来源")), "外形框9");
-    auto* modeGrid = new QGridLayout(modeBox);
-    const char* modes[] = {"高级_固定单选框1", "高级_数据源文本单选框5", "高级_流水号文本单选框2",
-                           "高级_日期文本单选框3", "高级_时间文本单选框4", "高级_打印输入单选框6"};
-    const char* captions[] = {"固定文字", "数据库", "流水号", "日期", "时间", "打印时输入"};
-    int cell = 0;
-    for (int mode : {0, 2, 3, 4, 1, 5}) {  // two columns keep the mode's tab in view
-      auto* radio = b.Named(new QRadioButton(Ui(captions[mode])), modes[mode]);
-      connect(radio, &QRadioButton::clicked, this, [this, mode] { TextPage_OnModeChosen(doc_, *this, mode); });
-      modeGrid->addWidget(radio, cell / 2, cell % 2);
-      ++cell;
-    }
-    b.Row(nullptr, modeBox);
-    auto* tabs = b.Named(new QTabWidget, "高级文字选择夹");
-    auto tab = [&](const char* caption, const std::function<void(PageBuilder&)>& build) {
-      auto* w = new QWidget;
-      PageBuilder t(this, w);
-      build(t);
-      t.End();
-      tabs->addTab(w, Ui(caption));
-    };
-    auto segments = [this](PageBuilder& t, bool serial) {
-      const char* check = serial ? "是否分段效果选择框_高级文字" : "是否分段效果选择框_高级文字1";
-      const char* separator = serial ? "分段符号编辑框_高级文字" : "分段符号编辑框_高级文字1";
-      const char* rule = serial ? "分段规则编辑框_高级文字" : "分段规则编辑框_高级文字1";
-      t.Segments(check, serial ? "分段分组框_高级文字" : "分段分组框_高级文字1", separator, rule);
-      connect(qobject_cast<QCheckBox*>(Control(check)), &QCheckBox::clicked, this,
-              [this, serial] { TextPage_OnSegmentsClicked(doc_, *this, serial); });
-      for (const char* box : {separator, rule})
-        connect(qobject_cast<QLineEdit*>(Control(box)), &QLineEdit::textChanged, this,
-                [this, serial] { TextPage_OnSegmentTextChanged(doc_, *this, serial); });
-    };
-    tab("流水号", [&](PageBuilder& t) {
-      QComboBox* style = t.Combo("高级文字_流水样式组合框", "样式:");
-      for (const char* s : {"10进制(0～9)", "16进制(0～9,A～F)", "26个字母(A～Z)", "36进制(数字+字母)",
-                            "32进制(去除I,L,O,Q的进制)", "32进制(去除I,O,Q,U的进制)"})
-        style->addItem(Ui(s));
-      connect(style, &QComboBox::activated, this, [this] { TextPage_OnSerialStyleChosen(doc_, *this); });
-      connect(t.Radio("高级文字_递增单选框", "递增"), &QRadioButton::clicked, this,
-              [this] { TextPage_OnDirectionClicked(doc_, *this, 0); });
-      connect(t.Radio("高级文字_递减单选框", "递减"), &QRadioButton::clicked, this,
-              [this] { TextPage_OnDirectionClicked(doc_, *this, 1); });
-      QLineEdit* step = t.SpinEdit("高级文字_增减量框", "增减量:",
-                                   [this](int d) { NumberBox_Wrap(*this, "高级文字_增减量框", d, 1, 10); });
-      step->setText(QStringLiteral("1"));
-      connect(step, &QLineEdit::textChanged, this, [this] { TextPage_OnStepChanged(doc_, *this); });
-      connect(t.Check("高级文字_阈值选择框", "阈值:"), &QCheckBox::clicked, this,
-              [this] { TextPage_OnThresholdClicked(doc_, *this); });
-      QLineEdit* threshold =
-          t.SpinEdit("高级阈值框", "阈值:", [this](int d) { NumberBox_Wrap(*this, "高级阈值框", d, 2, 32767); });
-      threshold->setText(QStringLiteral("2"));
-      connect(threshold, &QLineEdit::textChanged, this, [this] { TextPage_OnThresholdChanged(doc_, *this); });
-      segments(t, true);
-    });
-    // The date and time tabs: a style list and an offset box with handled spin buttons.
-    auto clock = [&](bool date) {
-      tab(date ? "日期" : "时间", [&](PageBuilder& t) {
-        QComboBox* style = t.Combo(date ? "日期样式组合框" : "时间样式组合框", "样式:");
-        connect(style, &QComboBox::activated, this,
-                [this, date] { date ? TextPage_OnDateStyleChosen(doc_, *this) : TextPage_OnTimeStyleChosen(doc_, *this); });
-        QLineEdit* offset = t.SpinEdit(date ? "高级文字_日期增减" : "高级文字_时间增减", date ? "延后天数:" : "延后分钟:",
-                                       [this, date](int d) { TextPage_OnOffsetSpin(*this, date, d); });
-        offset->setText(QStringLiteral("0"));
-        connect(offset, &QLineEdit::textChanged, this, [this, date] { TextPage_OnOffsetChanged(doc_, *this, date); });
-      });
-    };
-    clock(true);
-    clock(false);
-    tab("数据库", [&](PageBuilder& t) {
-      connect(t.Combo("高级文字_数据源组合框", "数据源名:"), &QComboBox::activated, this,
-              [this] { TextPage_OnSourceChosen(doc_, *this); });
-      connect(t.Combo("高级文字_字段组合框", "连接字段:"), &QComboBox::activated, this,
-              [this] { TextPage_OnFieldChosen(doc_, *this); });
-      segments(t, false);
-    });
-    tab("打印输入", [&](PageBuilder& t) {
-      QLineEdit* prompt = t.Edit("高级文字_提示说明文字框", "提示说明:");
-      prompt->setText(Ui("请输入:"));
-      connect(prompt, &QLineEdit::textChanged, this, [this] { TextPage_OnPromptChanged(doc_, *this); });
-      QLineEdit* limit = t.SpinEdit("高级文字_限制长度文字框", "限制长度:",
-                                    [this](int d) { NumberBox_Wrap(*this, "高级文字_限制长度文字框", d, 0, 100); });
-      limit->setText(QStringLiteral("0"));
-      limit->setPlaceholderText(Ui("(0为不限制)"));
-      connect(limit, &QLineEdit::textChanged, this, [this] { TextPage_OnLengthLimitChanged(doc_, *this); });
-    });
-    b.Row(nullptr, tabs);
-    OptionButton(b, "高级文字_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(doc_, window()); });
-    OptionButton(b, "超级按钮4", "文字属性(&S)", [this] { FontWindow_Open(doc_, window(), this); });
-    b.Sink("没用11");
-  });
+  addPage(11, [this](PageBuilder& b) { BuildTextPage(b); });
   addPage(12, nullptr);
   addPage(13, [this, styleControls](PageBuilder& b) {
     styleControls(b, kKindCurve);
@@ -485,6 +277,223 @@ void PropertyPanel::BuildPages() {
   SourceCombos_Fill(doc_, *this);
   // Every tab of every page shows its title whole in the panel's width.
   TabRows_FitTitles(pages_, kTabTitlesWidth);
+}
+
+// The paragraph page (选择夹2_7): its format tool bars and boxes.
+void PropertyPanel::BuildParagraphPage(PageBuilder& b) {
+  auto format = [this] { ParagraphPage_ApplyFormat(doc_, *this); };
+  auto toolbar = [&](const char* name, const std::array<const char*, 3>& texts, bool oneDown) {
+    auto* bar = b.Named(new QToolBar, name);
+    auto* group = oneDown ? new QActionGroup(bar) : nullptr;
+    for (int i = 0; i < 3; ++i) {
+      QAction* a = bar->addAction(Ui(texts[std::size_t(i)]));
+      a->setObjectName(QString::fromUtf8(name) + QStringLiteral("_%1").arg(i));
+      a->setCheckable(true);
+      if (group) group->addAction(a);
+      connect(a, &QAction::triggered, this, format);
+      Register(a);
+    }
+    QtUi_FrameButtons(bar, !oneDown);
+    b.Row(nullptr, bar);
+  };
+  toolbar("字对齐工具条", {"左对齐", "中间对齐", "右对齐"}, true);
+  b.Picker("字颜色", "文字颜色:", format);
+  b.Picker("字背景色", "背景颜色:", format);
+  QComboBox* face = b.Combo("字体组合框", "字体:");
+  for (const std::string& family : gdi::Font_Families()) face->addItem(FromGbk(family));
+  connect(face, &QComboBox::activated, this, format);
+  QComboBox* size = b.Combo("字号组合框", "字号:");
+  for (const FontSizeItem& item : kFontSizeItems) size->addItem(QString::fromUtf8(item.text), item.points);
+  connect(size, &QComboBox::activated, this, format);
+  toolbar("字型工具条", {"加粗", "斜体", "下划线"}, false);
+  const char* modes[] = {"段落_固定单选框", "段落_数据库单选框", "段落_打印输入单选框"};
+  const char* captions[] = {"固定文本", "数据库文本", "打印时输入"};
+  for (int mode = 0; mode < 3; ++mode)
+    connect(b.Radio(modes[mode], captions[mode]), &QRadioButton::clicked, this,
+            [this, mode] { ParagraphPage_OnModeChosen(doc_, *this, mode); });
+  auto* tabs = b.Named(new QTabWidget, "段落_高级选择夹");
+  auto* source = new QWidget;
+  PageBuilder s(this, source);
+  connect(s.Combo("段落数据源组合框", "数据源名:"), &QComboBox::activated, this,
+          [this] { ParagraphPage_OnSourceChosen(doc_, *this); });
+  connect(s.Combo("段落_字段组合框", "连接字段:"), &QComboBox::activated, this,
+          [this] { ParagraphPage_OnFieldChosen(doc_, *this); });
+  s.Segments("段落_是否分段效果选择框", "分段分组框", "段落_分段符号编辑框", "段落_分段规则编辑框");
+  connect(qobject_cast<QCheckBox*>(Control("段落_是否分段效果选择框")), &QCheckBox::clicked, this,
+          [this] { ParagraphPage_OnSegmentsClicked(doc_, *this); });
+  for (const char* box : {"段落_分段符号编辑框", "段落_分段规则编辑框"})
+    connect(qobject_cast<QLineEdit*>(Control(box)), &QLineEdit::textChanged, this,
+            [this] { ParagraphPage_OnSegmentTextChanged(doc_, *this); });
+  s.End();
+  tabs->addTab(source, Ui("数据库"));
+  auto* input = new QWidget;
+  PageBuilder i(this, input);
+  QLineEdit* prompt = i.Edit("段落_提示说明文字框", "提示说明:");
+  prompt->setText(Ui("请输入:"));
+  connect(prompt, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnPromptChanged(doc_, *this); });
+  QLineEdit* limit = i.Edit("段落_限制长度文字框", "限制长度:");
+  limit->setText(QStringLiteral("0"));
+  limit->setPlaceholderText(Ui("(0为不限制)"));
+  connect(limit, &QLineEdit::textChanged, this, [this] { ParagraphPage_OnLengthLimitChanged(doc_, *this); });
+  i.End();
+  tabs->addTab(input, Ui("打印时输入"));
+  b.Row(nullptr, tabs);
+  connect(b.Check("段落_右排列选择框", "右排列"), &QCheckBox::clicked, this,
+          [this] { ParagraphPage_OnRightToLeftClicked(doc_, *this); });
+  OptionButton(b, "段落_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(doc_, window()); });
+  b.Sink("没用7");
+}
+
+// The picture page (选择夹2_8): the picture source and its file.
+void PropertyPanel::BuildPicturePage(PageBuilder& b) {
+  const char* radios[] = {"图片链接单选框", "图片嵌入单选框", "图片数据库单选框"};
+  const char* captions[] = {"链接方式", "嵌入方式", "数据库方式:"};
+  for (int source = kPictureLinked; source <= kPictureField; ++source)
+    connect(b.Radio(radios[source - 1], captions[source - 1]), &QRadioButton::clicked, this,
+            [this, source] { PicturePage_OnSourceRadio(doc_, *this, source); });
+  b.Edit("图片路径", "路径:")->setReadOnly(true);
+  auto* change = b.Named(new QPushButton(Ui("更换图片")), "图片更换按钮");
+  connect(change, &QPushButton::clicked, this, [this] { PicturePage_OnChangeClicked(doc_, *this); });
+  b.Row(nullptr, change);
+  connect(b.Combo("图片数据源组合框", "数据源名:"), &QComboBox::activated, this,
+          [this] { PicturePage_OnSourceChosen(doc_, *this); });
+  connect(b.Combo("图片字段组合框", "连接字段:"), &QComboBox::activated, this,
+          [this] { PicturePage_OnFieldChosen(doc_, *this); });
+  auto* tools = b.Named(new QToolBar, "图片工具条");
+  const char* texts[] = {"水平镜像", "垂直镜像", "顺时针90度旋转", "逆时针90度旋转"};
+  for (int i = 0; i < 4; ++i) {
+    QAction* a = tools->addAction(Ui(texts[i]));
+    a->setObjectName(QStringLiteral("图片工具条_%1").arg(i));
+    a->setToolTip(Ui(texts[i]));
+    connect(a, &QAction::triggered, this, [this, i] { PicturePage_OnToolbar(doc_, *this, i); });
+    Register(a);
+  }
+  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tools->setOrientation(Qt::Vertical);
+  QtUi_FrameButtons(tools);
+  b.Row(nullptr, tools);
+  connect(b.Check("图片透明色选择框", "透明色:"), &QCheckBox::clicked, this,
+          [this] { PicturePage_OnTransparentClicked(doc_, *this); });
+  b.Picker("图片透明色器", "透明颜色:", [this] { PicturePage_OnTransparentColour(doc_, *this); });
+  auto* restore = b.Named(new QPushButton(Ui("恢复实际尺寸")), "图片恢复实际尺寸按钮");
+  connect(restore, &QPushButton::clicked, this, [this] { PicturePage_OnRestoreSize(doc_, *this); });
+  b.Row(nullptr, restore);
+  b.Sink("没用8");
+}
+
+// The text page (选择夹2_11): rotation, spacing, the added texts and where the text comes from.
+void PropertyPanel::BuildTextPage(PageBuilder& b) {
+  auto* rotation = b.Named(new QGroupBox(Ui("旋转")), "外形框8");
+  auto* r = new QHBoxLayout(rotation);
+  const std::pair<const char*, const char*> angles[] = {
+      {"高级文字0单选框", "0"}, {"高级文字90单选框", "90"}, {"高级文字180单选框", "180"}, {"高级文字270单选框", "270"}};
+  for (const auto& [name, text] : angles) {
+    auto* radio = b.Named(new QRadioButton(QString::fromUtf8(text)), name);
+    connect(radio, &QRadioButton::clicked, this, [this] { TextPage_ApplyRotation(doc_, *this); });
+    r->addWidget(radio);
+  }
+  b.Row(nullptr, rotation);
+  QLineEdit* spacing = b.SpinEdit("高级字间距框", "字间距:", [this](int d) { TextPage_OnSpacingSpin(doc_, *this, d); });
+  spacing->setText(QStringLiteral("0"));
+  connect(spacing, &QLineEdit::returnPressed, this, [this] { TextPage_OnSpacingEnter(doc_, *this); });
+  connect(b.Check("高级文字_右排列选择框", "右排列"), &QCheckBox::clicked, this,
+          [this] { TextPage_OnRightToLeftClicked(doc_, *this); });
+  connect(b.Check("高级文字_图片方式选择框", "图片方式打印"), &QCheckBox::clicked, this,
+          [this] { TextPage_OnAsPictureClicked(doc_, *this); });
+  auto* extra = b.Named(new QGroupBox(Ui("附加字符:")), "分组框3");
+  PageBuilder e(this, extra);
+  connect(e.Edit("高级文字_首部文字框", "首部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnHeadChanged(doc_, *this); });
+  connect(e.Edit("高级文字_尾部文字框", "尾部:"), &QLineEdit::textChanged, this, [this] { TextPage_OnTailChanged(doc_, *this); });
+  b.Row(nullptr, extra);
+  auto* modeBox = b.Named(new QGroupBox(Ui("数据来源")), "外形框9");
+  auto* modeGrid = new QGridLayout(modeBox);
+  const char* modes[] = {"高级_固定单选框1", "高级_数据源文本单选框5", "高级_流水号文本单选框2",
+                         "高级_日期文本单选框3", "高级_时间文本单选框4", "高级_打印输入单选框6"};
+  const char* captions[] = {"固定文字", "数据库", "流水号", "日期", "时间", "打印时输入"};
+  int cell = 0;
+  for (int mode : {0, 2, 3, 4, 1, 5}) {  // two columns keep the mode's tab in view
+    auto* radio = b.Named(new QRadioButton(Ui(captions[mode])), modes[mode]);
+    connect(radio, &QRadioButton::clicked, this, [this, mode] { TextPage_OnModeChosen(doc_, *this, mode); });
+    modeGrid->addWidget(radio, cell / 2, cell % 2);
+    ++cell;
+  }
+  b.Row(nullptr, modeBox);
+  auto* tabs = b.Named(new QTabWidget, "高级文字选择夹");
+  auto tab = [&](const char* caption, const std::function<void(PageBuilder&)>& build) {
+    auto* w = new QWidget;
+    PageBuilder t(this, w);
+    build(t);
+    t.End();
+    tabs->addTab(w, Ui(caption));
+  };
+  auto segments = [this](PageBuilder& t, bool serial) {
+    const char* check = serial ? "是否分段效果选择框_高级文字" : "是否分段效果选择框_高级文字1";
+    const char* separator = serial ? "分段符号编辑框_高级文字" : "分段符号编辑框_高级文字1";
+    const char* rule = serial ? "分段规则编辑框_高级文字" : "分段规则编辑框_高级文字1";
+    t.Segments(check, serial ? "分段分组框_高级文字" : "分段分组框_高级文字1", separator, rule);
+    connect(qobject_cast<QCheckBox*>(Control(check)), &QCheckBox::clicked, this,
+            [this, serial] { TextPage_OnSegmentsClicked(doc_, *this, serial); });
+    for (const char* box : {separator, rule})
+      connect(qobject_cast<QLineEdit*>(Control(box)), &QLineEdit::textChanged, this,
+              [this, serial] { TextPage_OnSegmentTextChanged(doc_, *this, serial); });
+  };
+  tab("流水号", [&](PageBuilder& t) {
+    QComboBox* style = t.Combo("高级文字_流水样式组合框", "样式:");
+    for (const char* s : {"10进制(0～9)", "16进制(0～9,A～F)", "26个字母(A～Z)", "36进制(数字+字母)",
+                          "32进制(去除I,L,O,Q的进制)", "32进制(去除I,O,Q,U的进制)"})
+      style->addItem(Ui(s));
+    connect(style, &QComboBox::activated, this, [this] { TextPage_OnSerialStyleChosen(doc_, *this); });
+    connect(t.Radio("高级文字_递增单选框", "递增"), &QRadioButton::clicked, this,
+            [this] { TextPage_OnDirectionClicked(doc_, *this, 0); });
+    connect(t.Radio("高级文字_递减单选框", "递减"), &QRadioButton::clicked, this,
+            [this] { TextPage_OnDirectionClicked(doc_, *this, 1); });
+    QLineEdit* step = t.SpinEdit("高级文字_增减量框", "增减量:",
+                                 [this](int d) { NumberBox_Wrap(*this, "高级文字_增减量框", d, 1, 10); });
+    step->setText(QStringLiteral("1"));
+    connect(step, &QLineEdit::textChanged, this, [this] { TextPage_OnStepChanged(doc_, *this); });
+    connect(t.Check("高级文字_阈值选择框", "阈值:"), &QCheckBox::clicked, this,
+            [this] { TextPage_OnThresholdClicked(doc_, *this); });
+    QLineEdit* threshold =
+        t.SpinEdit("高级阈值框", "阈值:", [this](int d) { NumberBox_Wrap(*this, "高级阈值框", d, 2, 32767); });
+    threshold->setText(QStringLiteral("2"));
+    connect(threshold, &QLineEdit::textChanged, this, [this] { TextPage_OnThresholdChanged(doc_, *this); });
+    segments(t, true);
+  });
+  // The date and time tabs: a style list and an offset box with handled spin buttons.
+  auto clock = [&](bool date) {
+    tab(date ? "日期" : "时间", [&](PageBuilder& t) {
+      QComboBox* style = t.Combo(date ? "日期样式组合框" : "时间样式组合框", "样式:");
+      connect(style, &QComboBox::activated, this,
+              [this, date] { date ? TextPage_OnDateStyleChosen(doc_, *this) : TextPage_OnTimeStyleChosen(doc_, *this); });
+      QLineEdit* offset = t.SpinEdit(date ? "高级文字_日期增减" : "高级文字_时间增减", date ? "延后天数:" : "延后分钟:",
+                                     [this, date](int d) { TextPage_OnOffsetSpin(*this, date, d); });
+      offset->setText(QStringLiteral("0"));
+      connect(offset, &QLineEdit::textChanged, this, [this, date] { TextPage_OnOffsetChanged(doc_, *this, date); });
+    });
+  };
+  clock(true);
+  clock(false);
+  tab("数据库", [&](PageBuilder& t) {
+    connect(t.Combo("高级文字_数据源组合框", "数据源名:"), &QComboBox::activated, this,
+            [this] { TextPage_OnSourceChosen(doc_, *this); });
+    connect(t.Combo("高级文字_字段组合框", "连接字段:"), &QComboBox::activated, this,
+            [this] { TextPage_OnFieldChosen(doc_, *this); });
+    segments(t, false);
+  });
+  tab("打印输入", [&](PageBuilder& t) {
+    QLineEdit* prompt = t.Edit("高级文字_提示说明文字框", "提示说明:");
+    prompt->setText(Ui("请输入:"));
+    connect(prompt, &QLineEdit::textChanged, this, [this] { TextPage_OnPromptChanged(doc_, *this); });
+    QLineEdit* limit = t.SpinEdit("高级文字_限制长度文字框", "限制长度:",
+                                  [this](int d) { NumberBox_Wrap(*this, "高级文字_限制长度文字框", d, 0, 100); });
+    limit->setText(QStringLiteral("0"));
+    limit->setPlaceholderText(Ui("(0为不限制)"));
+    connect(limit, &QLineEdit::textChanged, this, [this] { TextPage_OnLengthLimitChanged(doc_, *this); });
+  });
+  b.Row(nullptr, tabs);
+  OptionButton(b, "高级文字_特殊处理", "文本特殊处理", [this] { DataFormatWindow_Open(doc_, window()); });
+  OptionButton(b, "超级按钮4", "文字属性(&S)", [this] { FontWindow_Open(doc_, window(), this); });
+  b.Sink("没用11");
 }
 
 bool PropertyPanel::eventFilter(QObject* watched, QEvent* event) {

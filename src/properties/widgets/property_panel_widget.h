@@ -18,6 +18,8 @@ class QTabWidget;
 
 namespace kv {
 
+class PageBuilder;
+
 class PropertyPanel : public QWidget, public PanelForm {
  public:
   explicit PropertyPanel(LabelDocument& doc, QWidget* parent = nullptr);
@@ -74,6 +76,9 @@ class PropertyPanel : public QWidget, public PanelForm {
   QObject* Control(const char* name) const;
   void BuildSizeArea(QWidget* parent);
   void BuildPages();
+  void BuildParagraphPage(PageBuilder& b);
+  void BuildPicturePage(PageBuilder& b);
+  void BuildTextPage(PageBuilder& b);
 
   QHash<QString, QObject*> controls_;
   QStackedWidget* pages_ = nullptr;
