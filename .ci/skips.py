@@ -8,13 +8,16 @@ ALLOWED names it ("PATTERN | its cause", PATTERN searched in "PROGRAM TEST").
 
 Usage: skips.py ALLOWED BUILD_DIR CONSOLE_LOG [BUILD_DIR CONSOLE_LOG ...]
 
-Two kinds of skip are found:
+Three kinds of skip are found:
 - a CTest test that ended with its SKIP_RETURN_CODE (ctest's console shows it
   as "***Skipped"); its reason is the last "SKIPPED:" line of its output, or
   else its last line;
 - a GoogleTest test that called GTEST_SKIP inside a program that CTest ran
   (a whole program passes with it); its reason is the message GoogleTest
-  printed under "Skipped".
+  printed under "Skipped";
+- rows that a table of a test script left out (a tool or driver missing)
+  while the rest ran: the script prints "SKIPPED: WHY" for each and passes;
+  each such line is a skip of that test.
 The outputs come from the tree's Testing/Temporary/LastTest.log, which holds
 every test's output whole, passed or not.
 """
@@ -76,11 +79,17 @@ def gtest_skips(lines):
 
 
 def script_reason(lines):
-    said = [l for l in lines if l.startswith("SKIPPED:")]
+    said = rows_left_out(lines)
     if said:
-        return said[-1][len("SKIPPED:"):].strip()
+        return said[-1]
     rest = [l.strip() for l in lines if l.strip()]
     return rest[-1] if rest else "(no reason given)"
+
+
+def rows_left_out(lines):
+    """The reasons of the "SKIPPED:" lines of a test that ran: the rows of
+    its table that it left out."""
+    return [l[len("SKIPPED:"):].strip() or "(no reason given)" for l in lines if l.startswith("SKIPPED:")]
 
 
 def load_allowed(path):
@@ -133,6 +142,8 @@ def main(argv):
                 skips.append((tree, name if name == test else f"{name} {test}", reason))
             if name in skipped_by_ctest and not inner:
                 skips.append((tree, name, script_reason(lines)))
+            elif name not in skipped_by_ctest:
+                skips += [(tree, name, reason) for reason in rows_left_out(lines)]
     seen, unexplained = set(), 0
     print(f"== Skipped tests: {len(set(skips))}")
     for tree, test, reason in skips:

@@ -3,14 +3,18 @@
 unexplained skip fails it, an explained one passes, a tree whose logs are
 missing fails it, a list of skips with a line that is no entry fails it, and a
 test that failed in a program's shared run and passed on its own is named and
-fails it unless allowed-passed-alone beside the list names its cause.
-Usage: skips_test.py SKIPS_PY"""
+fails it unless allowed-passed-alone beside the list names its cause; rows
+that a script's table left out are skips too. The passed-alone output is what
+the program runner (scripts/run-test-program.sh) prints for a program whose
+test fails beside the others and passes on its own.
+Usage: skips_test.py SKIPS_PY RUN_TEST_PROGRAM"""
+import os
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
 
-skips_py = sys.argv[1]
+skips_py, run_test_program = sys.argv[1], sys.argv[2]
 
 ALLOWED = "fixtures are not here | the sample databases come from beside the clone\n"
 
@@ -27,9 +31,33 @@ def ctest_entry(number, name, output):
 GTEST_SKIP = ("[ RUN      ] Db.Reads\nt.cpp:12: Skipped\n{reason}\n\n[  SKIPPED ] Db.Reads (0 ms)\n"
               "[ RUN      ] Db.Writes\n[       OK ] Db.Writes (1 ms)\n")
 SCRIPT_SKIP = "starting the server\nSKIPPED: {reason}\n"
-PASSED_ALONE = ("[ RUN      ] Print.Pages\n[  FAILED  ] Print.Pages (5 ms)\n"
-                "== 1 test(s) failed in the shared run; running them on their own\n"
-                "== Print.Pages passes on its own\n")
+
+
+def passed_alone_output():
+    """What the program runner prints for a GoogleTest program whose test
+    Print.Pages fails in the shared run and passes when run on its own."""
+    with tempfile.TemporaryDirectory() as work:
+        program = Path(work) / "printjob_tests"
+        program.write_text("""#!/bin/sh
+case "$*" in
+  *--gtest_list_tests*) printf 'Print.\\n  Pages\\n'; exit 0 ;;
+  *--gtest_filter=Print.Pages*) printf '[ RUN      ] Print.Pages\\n[       OK ] Print.Pages (5 ms)\\n'
+                                printf '[  PASSED  ] 1 test.\\n'; exit 0 ;;
+esac
+printf '[ RUN      ] Print.Pages\\n[  FAILED  ] Print.Pages (5 ms)\\n[  PASSED  ] 0 tests.\\n'
+printf '[  FAILED  ] 1 test, listed below:\\n[  FAILED  ] Print.Pages\\n'
+exit 1
+""")
+        program.chmod(0o755)
+        run = subprocess.run([run_test_program, str(program)], capture_output=True, text=True,
+                             env=dict(os.environ, KV_TEST_SHARDS="1"))
+    if run.returncode != 0:
+        sys.exit(f"the program runner failed a test that passes on its own:\n{run.stdout}{run.stderr}")
+    return run.stdout
+
+
+PASSED_ALONE = passed_alone_output()
+ROWS_LEFT_OUT = "starting the server\nSKIPPED: the Excel rows: {reason}\nok\n"
 
 PLAIN = ctest_entry(1, "plain", "[ RUN      ] A.B\n[       OK ] A.B (0 ms)\n")
 
@@ -66,6 +94,12 @@ CASES = [
      {"build": (ctest_entry(1, "printjob_tests", PASSED_ALONE), "")},
      0, ["build: printjob_tests Print.Pages", "allowed: the printer queue is shared"],
      {"allowed-passed-alone": "# a comment\nprintjob_tests Print\\. | the printer queue is shared\n"}),
+    ("unexplained rows that a passing script left out",
+     {"build": (ctest_entry(1, "hostile", ROWS_LEFT_OUT.format(reason="python3-xlwt is missing")), "")},
+     1, ["build: hostile: the Excel rows: python3-xlwt is missing", "NOT ALLOWED"]),
+    ("explained rows that a passing script left out",
+     {"build": (ctest_entry(1, "hostile", ROWS_LEFT_OUT.format(reason="fixtures are not here")), "")},
+     0, ["build: hostile: the Excel rows: fixtures are not here", "allowed: the sample databases"]),
     ("a list of passed-alone tests with a line that is no entry",
      {"build": (PLAIN, "")},
      1, ["allowed-passed-alone:1: an entry is"], {"allowed-passed-alone": "printjob_tests Print.Pages\n"}),
