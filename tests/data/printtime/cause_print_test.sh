@@ -78,15 +78,19 @@ print(s.getsockname()[1], flush=True); kept = []
 while True: kept.append(s.accept()[0])' >"$work/silent.port" &
   silent=$!
   trap 'kill $silent 2>/dev/null; rm -rf "$work"' EXIT
-  for _ in $(seq 50); do [ -s "$work/silent.port" ] && break; sleep 0.1; done
+  while [ ! -s "$work/silent.port" ] && kill -0 $silent 2>/dev/null; do sleep 0.05; done
   silent_port=$(cat "$work/silent.port")
+  [ -n "$silent_port" ] || fail "the silent server did not start"
+else
+  echo "SKIPPED: the MariaDB rows: no test server (KORVANT_TEST_MYSQL_PORT is not set; run through run_with_mariadb.sh)"
 fi
 
 # NAME|SOURCE|STATEMENT|CHANGE|STOP|STATUS|SAID|NOT SAID
 #   SOURCE: sqlite or mysql (a label of bound_label_tool single), sqlite-range
 #   (its records as a range: read without a count), dbf, xls or edb (a text
 #   bound to that kind of file t.KIND); CHANGE: a function above, given the
-#   label's folder; STOP: seconds after which the run gets SIGTERM.
+#   label's folder; STOP: seconds after which the run gets SIGTERM, counted
+#   from when it catches the signal.
 rows=$(cat <<'TABLE'
 like pattern past its limit|sqlite|select code, name from goods where name like printf('%.60000c', 'a')|||4|数据源“sqlite”的查询语句有误，无法运行！|文件过大或已损坏
 bad escape|sqlite|select code, name from goods where name like 'a' escape 'xy'|||4|(ESCAPE expression must be a single character)|文件过大或已损坏
@@ -122,7 +126,11 @@ while IFS='|' read -r name source statement change stop want said notsaid; do
   "$korvant" -Print "$dir/label.kvz" 2>"$work/stderr" &
   pid=$!
   # KV_TIME_SCALE: how many times slower the build runs (a sanitized one).
-  if [ -n "$stop" ]; then sleep "$(awk "BEGIN { print $stop * ${KV_TIME_SCALE:-1} }")"; kill -TERM $pid; fi
+  if [ -n "$stop" ]; then
+    kv_catching_sigterm $pid
+    sleep "$(awk "BEGIN { print $stop * ${KV_TIME_SCALE:-1} }")"
+    kill -TERM $pid
+  fi
   wait $pid
   status=$?
   said=${said//WORK/$dir}
