@@ -6,9 +6,10 @@
 #include "hook_reset.h"
 #include "build_paths.h"
 #include "qt_ui/dialog_locale.h"
+#include "unanswered_window.h"
 
 // Window and drawing tests: a real QApplication on the offscreen platform,
-// with the pinned test fonts.
+// with the pinned test fonts; a window that no one answers ends its test.
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("FONTCONFIG_FILE", kv::test::FontConfigFile(), 0);
@@ -25,5 +26,7 @@ int main(int argc, char** argv) {
   kv::QtDialogLocale chineseDialogs;
   QApplication app(argc, argv);
   chineseDialogs.Release();
+  // A test whose window waits for an answer that never comes ends, failing.
+  kv::test::UnansweredWindowGuard unanswered(kv::test::kUnansweredWindowSeconds);
   return RUN_ALL_TESTS();
 }
