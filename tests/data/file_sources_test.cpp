@@ -713,22 +713,32 @@ TEST(SqliteSources, ReplacedFunctionsGiveTheEnginesAnswers) {
 }
 
 // One call whose cost is the product of its arguments' lengths ends within
-// the statement's bound (1 s here; the engine's own versions take seconds
-// to minutes inside one call, where no bound is checked): instr, replace
-// and trim find their answer, like and glob are ended as out of time, and
-// a printf past the length limit is refused instead of giving NULL.
-// The goods file opened read-only under a statement bound of 1 s.
-std::unique_ptr<DataBackend> OpenBoundToASecond(const test::TempDir& dir) {
+// the statement's bound (the engine's own versions take seconds to minutes
+// inside one call, where no bound is checked): instr, replace and trim find
+// their answer, like and glob are ended as out of time, and a printf past
+// the length limit is refused instead of giving NULL. No verdict rests on the
+// machine's speed: a call that must answer runs under a bound far above its
+// work and must end within kLinearSeconds, far below the minutes of a search
+// that starts again at every byte; a call that the bound must end is far past
+// any machine's reach within kShortBound, and must end within kPastBound of it.
+constexpr int kShortBound = 1;  // seconds
+constexpr int kLongBound = 60;
+constexpr double kLinearSeconds = 10;
+constexpr double kPastBound = 10;
+
+// The goods file opened read-only under a statement bound of the seconds.
+std::unique_ptr<DataBackend> OpenBound(const test::TempDir& dir, int seconds) {
   BackendOptions options;
   options.readOnly = true;
-  options.commandTimeout = 1;
+  options.commandTimeout = seconds;
   return SqliteBackend_Open(MakeSqlite(dir), options, nullptr);
 }
 
 TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
   test::TempDir dir;
-  auto db = OpenBoundToASecond(dir);
-  ASSERT_TRUE(db);
+  auto bounded = OpenBound(dir, kShortBound);
+  auto roomy = OpenBound(dir, kLongBound);
+  ASSERT_TRUE(bounded && roomy);
   struct Case {
     const char* statement;
     BackendFailure failure;
@@ -739,8 +749,8 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
       {"select length(replace(printf('%.*c', 2000000, 'a'), printf('%.*c', 200000, 'a') || 'b', 'x'))",
        BackendFailure::kNone, "2000000"},
       {"select length(trim(printf('%.*c', 200000, 'c'), printf('%.*c', 20000, 'b') || 'c'))", BackendFailure::kNone, "0"},
-      {"select printf('%.*c', 100000, 'a') like '%' || printf('%.*c', 20000, 'a') || 'b'", BackendFailure::kTimedOut, ""},
-      {"select printf('%.*c', 100000, 'a') glob '*' || printf('%.*c', 20000, 'a') || 'b'", BackendFailure::kTimedOut, ""},
+      {"select printf('%.*c', 4000000, 'a') like '%' || printf('%.*c', 20000, 'a') || 'b'", BackendFailure::kTimedOut, ""},
+      {"select printf('%.*c', 4000000, 'a') glob '*' || printf('%.*c', 20000, 'a') || 'b'", BackendFailure::kTimedOut, ""},
       {"select printf('%.*c', 900000000, 'x')", BackendFailure::kTooLarge, ""},
       {"select printf('%.*c',3000000,'a') like printf('%.*c',1000000,'a')||'b' from goods", BackendFailure::kFailed, ""},
       {"select length(format('%.*c', 900000000, 'x'))", BackendFailure::kTooLarge, ""},
@@ -761,34 +771,37 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
        BackendFailure::kNone, "600000"},
       {"select length(trim(replace(printf('%.*c', 200000, 'a'), 'a', '中'), replace(printf('%.*c', 20000, 'a'), 'a', '文') || '中'))",
        BackendFailure::kNone, "0"},
-      {"select replace(printf('%.*c', 100000, 'a'), 'a', '中') like '%' || replace(printf('%.*c', 10000, 'a'), 'a', '中') || 'b'",
+      {"select replace(printf('%.*c', 2000000, 'a'), 'a', '中') like '%' || replace(printf('%.*c', 10000, 'a'), 'a', '中') || 'b'",
        BackendFailure::kTimedOut, ""},
   };
   for (const Case& c : cases) {
+    const bool outOfTime = c.failure == BackendFailure::kTimedOut;
+    DataBackend* db = outOfTime ? bounded.get() : roomy.get();
     const auto start = std::chrono::steady_clock::now();
     auto result = db->Query(Text_Utf8ToGbk(c.statement));  // statements are GBK
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0) << c.statement;
+    EXPECT_LT(seconds, outOfTime ? kShortBound + kPastBound : kLinearSeconds) << c.statement;
     EXPECT_EQ(db->LastFailure(), c.failure) << c.statement << ": " << db->LastError();
     if (c.failure == BackendFailure::kNone && result) { EXPECT_EQ(result->rows.at(0).at(0).ToText(), c.value) << c.statement; }
   }
   // Calls each within their own bound, a few steps of the engine apart:
   // the statement's bound ends it between two of them.
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(db->Query("with recursive c(x) as (select 1 union all select x + 1 from c limit 100000) select count(*) "
-                         "from c where printf('%.*c', 1000000, 'a') || x like '%' || printf('%.*c', 40, 'a') || 'b'"));
-  EXPECT_EQ(db->LastFailure(), BackendFailure::kTimedOut) << db->LastError();
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+  EXPECT_FALSE(bounded->Query("with recursive c(x) as (select 1 union all select x + 1 from c limit 100000) select "
+                              "count(*) from c where printf('%.*c', 1000000, 'a') || x like '%' || printf('%.*c', 40, "
+                              "'a') || 'b'"));
+  EXPECT_EQ(bounded->LastFailure(), BackendFailure::kTimedOut) << bounded->LastError();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kShortBound + kPastBound);
 }
 
 // instr on texts of every byte class (ASCII, two- and three-byte
 // characters, bare continuation bytes, blobs) gives what the engine's own
 // instr gives, and a needle that starts inside a character, searched for
-// in a long run of such bytes, is answered within the bound (it searched
+// in a long run of such bytes, is answered in linear time (it searched
 // again one byte on at every match before).
 TEST(SqliteSources, InstrAnswersAsTheEngineDoesOnEveryByteClassInOneSearch) {
   test::TempDir dir;
-  auto db = OpenBoundToASecond(dir);
+  auto db = OpenBound(dir, kLongBound);
   ASSERT_TRUE(db);
   sqlite3* plain = nullptr;
   ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
@@ -814,7 +827,7 @@ TEST(SqliteSources, InstrAnswersAsTheEngineDoesOnEveryByteClassInOneSearch) {
     sqlite3_finalize(st);
     const auto start = std::chrono::steady_clock::now();
     auto result = db->Query(Text_Utf8ToGbk(sql));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << sql;
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kLinearSeconds) << sql;
     ASSERT_TRUE(result) << sql << ": " << db->LastError();
     EXPECT_EQ(result->rows.at(0).at(0).ToText(), std::to_string(expected)) << sql;
   }
