@@ -36,6 +36,9 @@ namespace {
 constexpr std::size_t kDataLimit = std::size_t(512) << 20;
 constexpr std::size_t kGrowth = std::size_t(256) << 20;
 constexpr double kSeconds = 10.0 * test::kSanitizerTime;
+// What a child's start and end may add to a limit of wall time on a slow,
+// busy machine.
+constexpr double kSlack = 10.0 * test::kSanitizerTime;
 
 [[maybe_unused]] const bool kLimited = test::LimitProcessData(kDataLimit);
 
@@ -327,7 +330,7 @@ TEST_F(DataHostile, CrashesAndLimitsOfTheReaderChildAreRefusals) {
   const Case cases[] = {
       {"crash", "kill -SEGV $$", "signal 11"},
       {"processor time", "while :; do :; done", "took too long"},
-      {"wall time", "exec sleep 30", "took too long"},
+      {"wall time", "exec sleep 300", "took too long"},
       {"flood", "exec cat /dev/zero", "too large"},
       {"stops half-way", "printf 'S\\004\\000\\000\\000ab'", "stopped before the end"},
       {"damaged record", "printf 'V\\001\\000\\000\\000\\077Z\\000\\000\\000\\000'", "damaged"},
@@ -352,7 +355,7 @@ TEST_F(DataHostile, CrashesAndLimitsOfTheReaderChildAreRefusals) {
     const auto start = std::chrono::steady_clock::now();
     const bool ok = Sandbox_Read({"xls", "x"}, limits, out, error);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 5.0) << c.name;
+    EXPECT_LT(seconds, limits.wallSeconds + kSlack) << c.name;  // far below the sleep of 300 s
     if (*c.reason) {
       EXPECT_FALSE(ok) << c.name;
       EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
@@ -378,31 +381,34 @@ TEST_F(DataHostile, CrashesAndLimitsOfTheReaderChildAreRefusals) {
 // The data source reader as the program sees it: one that never answers
 // its open, or answers the open and then not the statement, is ended at
 // the call's bound and a second; one that crashes or sends a damaged
-// reply ends the call with that cause.
+// reply ends the call with that cause, under a bound far above the moment
+// it does so, so the bound cannot come first on a slow machine.
 TEST_F(DataHostile, ADataSourceReaderThatHangsCrashesOrGarblesEndsItsCall) {
   // The open's reply: ok, no failure, no error text, the quote '"'.
   const std::string opened = "printf 'Z\\007\\000\\000\\000\\001\\000\\000\\000\\000\\000\\042'; ";
+  constexpr int kShort = 1, kLong = 60;  // the call's bound, in seconds
   struct Case {
     const char* name;
     std::string script;
     bool opens;
+    int bound;
     const char* reason;
   };
   const Case cases[] = {
-      {"never answers", "exec sleep 30", false, "did not answer within 2 s"},
-      {"crash", "kill -SEGV $$", false, "signal 11"},
-      {"damaged reply", "printf 'Z\\001\\000\\000\\000\\001'; exec sleep 30", false, "damaged reply"},
-      {"opens, then never answers", opened + "exec sleep 30", true, "ran out of time"},
+      {"never answers", "exec sleep 300", false, kShort, "did not answer within 2 s"},
+      {"crash", "kill -SEGV $$", false, kLong, "signal 11"},
+      {"damaged reply", "printf 'Z\\001\\000\\000\\000\\001'; exec sleep 300", false, kLong, "damaged reply"},
+      {"opens, then never answers", opened + "exec sleep 300", true, kShort, "ran out of time"},
       // Sent once the open has been taken, as the reply to the statement.
-      {"opens, then sends a cut row", opened + "sleep 1; printf 'W\\003\\000\\000\\000abc'; exec sleep 30", true,
-       "damaged reply"},
+      {"opens, then sends a cut row", opened + "sleep 1; printf 'W\\003\\000\\000\\000abc'; exec sleep 300", true,
+       kLong, "damaged reply"},
   };
   const char* saved = std::getenv("KORVANT_HELPER_DIR");
   const std::string savedDir = saved ? saved : "";
-  BackendOptions options;
-  options.readOnly = true;
-  options.connectTimeout = options.commandTimeout = 1;
   for (const Case& c : cases) {
+    BackendOptions options;
+    options.readOnly = true;
+    options.connectTimeout = options.commandTimeout = c.bound;
     test::TempDir fake;
     const std::string program = fake.Write("korvant-file-reader", "#!/bin/sh\n" + c.script + "\n");
     ::chmod(program.c_str(), 0755);
@@ -418,7 +424,9 @@ TEST_F(DataHostile, ADataSourceReaderThatHangsCrashesOrGarblesEndsItsCall) {
       EXPECT_FALSE(db) << c.name;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 3.0) << c.name;
+    // Its bound and a second, and the start and end of a child on a busy
+    // machine: far below the reader's sleep.
+    EXPECT_LT(seconds, c.bound + 1 + kSlack) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
   }
   if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);

@@ -294,10 +294,12 @@ TEST(StatementBounds, AStatementEndsAtItsTime) {
     AdoRecordset rs;
     rs.SetConnection(connection);
     const auto start = std::chrono::steady_clock::now();
+    // Hours of work: only the bound ends it, in its second and the start
+    // and end of the reader on a busy machine.
     EXPECT_FALSE(rs.Open("select count(*) from (with recursive c(x) as (select 1 union all select x + 1 from c "
-                         "limit 1000000000) select x from c)"));
+                         "limit 100000000000) select x from c)"));
     EXPECT_EQ(rs.LastFailure(), BackendFailure::kTimedOut) << rs.LastError();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(11));
   }
 }
 

@@ -583,7 +583,7 @@ TEST(UpdateCheck, ServerThatNeverAnswersEndsWithinTheTimeLimit) {
   const VersionFetch result = UpdateCheck_FetchVersionText(
       "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/v", text, 300);
   EXPECT_EQ(result, VersionFetch::kUnreachable);
-  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_LT(clock.elapsed(), 10000);  // its limit of 300 ms, on a busy machine; the server never answers
   EXPECT_EQ(UpdateCheck_FetchVersionText("", text), VersionFetch::kOff);
   EXPECT_EQ(UpdateCheck_FetchVersionText("file:///etc/passwd", text), VersionFetch::kFailed);
 }

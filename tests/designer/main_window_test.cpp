@@ -555,7 +555,7 @@ TEST(ProgramModes, RefusedModesSayWhyAndExitNonZero) {
     QProcess p;
     p.setProcessEnvironment(ProgramEnvironment(dir));
     p.start(QString::fromUtf8(kv::test::KorvantProgram()), args);
-    ASSERT_TRUE(p.waitForFinished(10000)) << args.join(' ').toStdString();
+    ASSERT_TRUE(p.waitForFinished(120000)) << args.join(' ').toStdString();
     EXPECT_EQ(p.exitCode(), status) << args.join(' ').toStdString();
     EXPECT_FALSE(p.readAllStandardError().isEmpty());
   }
@@ -567,11 +567,11 @@ TEST(ProgramModes, ForeignLabelOnTheCommandLineLeavesTheDesignerRunning) {
   QProcess p;
   p.setProcessEnvironment(ProgramEnvironment(dir));
   p.start(QString::fromUtf8(kv::test::KorvantProgram()), {QString::fromStdString(foreign)});
-  ASSERT_TRUE(p.waitForStarted(5000));
+  ASSERT_TRUE(p.waitForStarted(60000));
   // A loaded machine (or a sanitizer build) starts slowly: wait for the
   // refusal itself, then the designer must still be running.
   QString err;
-  for (int waited = 0; !err.contains(QStringLiteral("文件打开失败！")) && waited < 30000; waited += 100) {
+  for (int waited = 0; !err.contains(QStringLiteral("文件打开失败！")) && waited < 120000; waited += 100) {
     if (p.waitForFinished(100)) break;
     err += QString::fromUtf8(p.readAllStandardError());
   }
@@ -606,7 +606,7 @@ TEST_F(ProgramStart, ALabelOnTheCommandLineIsOpenedAndPainted) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QString::fromUtf8(kv::test::KorvantProgram()), {QString::fromStdString(file)});
-  ASSERT_TRUE(p.waitForFinished(30000));
+  ASSERT_TRUE(p.waitForFinished(120000));
   EXPECT_EQ(p.exitCode(), 0);
   const QString err = QString::fromUtf8(p.readAllStandardError());
   EXPECT_TRUE(err.contains(QStringLiteral("korvant: painted label at "))) << err.toStdString();
@@ -622,7 +622,7 @@ TEST(ProgramModes, BatchFileOnTheCommandLineStartsTheGenerator) {
     QProcess p;
     p.setProcessEnvironment(ProgramEnvironment(dir));
     p.start(QString::fromUtf8(kv::test::KorvantProgram()), {QString::fromStdString(file)});
-    ASSERT_TRUE(p.waitForStarted(5000));
+    ASSERT_TRUE(p.waitForStarted(60000));
     EXPECT_FALSE(p.waitForFinished(3000)) << p.exitCode();
     EXPECT_FALSE(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("不可用")));
     p.terminate();
@@ -640,14 +640,15 @@ TEST(SingleInstance, SecondStartRefusesWhileTheFirstRuns) {
   QProcess first;
   first.setProcessEnvironment(env);
   first.start(QString::fromUtf8(kv::test::KorvantProgram()), {});
-  ASSERT_TRUE(first.waitForStarted(5000));
+  ASSERT_TRUE(first.waitForStarted(60000));
   const QString lock = QString::fromStdString(dir.File("run/Korvant7911082005.lock"));
-  for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QTest::qWait(50);
+  // A busy machine starts the first one slowly: the lock tells it has.
+  for (int i = 0; i < 2400 && !QFile::exists(lock); ++i) QTest::qWait(50);
   ASSERT_TRUE(QFile::exists(lock));
   QProcess second;
   second.setProcessEnvironment(env);
   second.start(QString::fromUtf8(kv::test::KorvantProgram()), {});
-  ASSERT_TRUE(second.waitForFinished(10000));
+  ASSERT_TRUE(second.waitForFinished(120000));
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_TRUE(second.readAllStandardError().contains("Korvant"));
   EXPECT_EQ(first.state(), QProcess::Running);
@@ -672,9 +673,10 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockStaysInTheUsersCache) {
   QProcess first;
   first.setProcessEnvironment(env);
   first.start(QString::fromUtf8(kv::test::KorvantProgram()), {});
-  ASSERT_TRUE(first.waitForStarted(5000));
+  ASSERT_TRUE(first.waitForStarted(60000));
   const QString lock = QString::fromStdString(dir.File("cache/korvant/Korvant7911082005.lock"));
-  for (int i = 0; i < 100 && !QFile::exists(lock); ++i) QTest::qWait(50);
+  // A busy machine starts the first one slowly: the lock tells it has.
+  for (int i = 0; i < 2400 && !QFile::exists(lock); ++i) QTest::qWait(50);
   EXPECT_TRUE(QFile::exists(lock));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("tmp/Korvant7911082005.lock"))));
   const QFile::Permissions shared = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
@@ -682,7 +684,7 @@ TEST(SingleInstance, WithoutARuntimeFolderTheLockStaysInTheUsersCache) {
   QProcess second;
   second.setProcessEnvironment(env);
   second.start(QString::fromUtf8(kv::test::KorvantProgram()), {});
-  ASSERT_TRUE(second.waitForFinished(10000));
+  ASSERT_TRUE(second.waitForFinished(120000));
   EXPECT_TRUE(second.readAllStandardError().contains("Korvant"));
   EXPECT_EQ(first.state(), QProcess::Running);
   first.terminate();

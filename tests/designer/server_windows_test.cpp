@@ -413,7 +413,7 @@ TEST_F(ServerWindowsTest, CancelWhileTheServerWorksClosesAtOnceAndStoresNothing)
   OpenKind(kSourceMySql, [&](QDialog* d) {
     MysqlLoginBoxes(d, Port());
     Click(d, "连接");
-    Statement(d, "sql单选框1", "sql编辑框", "select sleep(4) as s");
+    Statement(d, "sql单选框1", "sql编辑框", "select sleep(30) as s");
     QTimer::singleShot(300, d, [d] {
       EXPECT_FALSE(C<QPushButton>(d, "确认")->isEnabled());
       C<QPushButton>(d, "取消")->click();
@@ -422,7 +422,7 @@ TEST_F(ServerWindowsTest, CancelWhileTheServerWorksClosesAtOnceAndStoresNothing)
     Click(d, "mysql按钮");
     EXPECT_FALSE(d->isVisible());
   });
-  EXPECT_LT(clock.elapsed(), 3000);
+  EXPECT_LT(clock.elapsed(), 10000);  // far below the statement's 30 s
   EXPECT_EQ(Stored(index).kind, kSourceNone);
   EXPECT_TRUE(Messages().empty());
 }

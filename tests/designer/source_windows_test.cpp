@@ -580,11 +580,12 @@ TEST_F(SourceWindowsTest, ASignalDuringACountStopsThePrint) {
   p.setProcessEnvironment(env);
   p.start(QString::fromUtf8(kv::test::KorvantProgram()), {QStringLiteral("-Print"), QString::fromStdString(label)});
   ASSERT_TRUE(p.waitForStarted());
+  ASSERT_TRUE(test::WaitUntilCatching(p.processId(), SIGTERM));
   QThread::msleep(1500);  // loading and into the count
   const auto stop = std::chrono::steady_clock::now();
   ::kill(pid_t(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(10000)) << "the count went on after SIGTERM";
-  EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(5));
+  ASSERT_TRUE(p.waitForFinished(60000)) << "the count went on after SIGTERM";
+  EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::seconds(10));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 5);
   EXPECT_NE(QString::fromUtf8(p.readAllStandardError()).indexOf(QStringLiteral("打印被中止")), -1);

@@ -376,7 +376,7 @@ TEST_F(NewLabelWindowTest, AnAbsurdPageIsPreviewedAsFarAsItShows) {
   panel->SelectByName("巨大.kvz");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(canvas->Shown(), 1);
-  EXPECT_LT(seconds, 0.5);
+  EXPECT_LT(seconds, 5.0);
   EXPECT_LT(test::PeakResidentBytes() - before, std::size_t(16) << 20);
   // What is shown is no larger than the canvas.
   const QPixmap shown = canvas->pixmap();

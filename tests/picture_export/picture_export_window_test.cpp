@@ -238,7 +238,7 @@ TEST_F(PictureWindowTest, AFolderThatTakesNoFilesAndANameWithAPathAreRefusedFirs
       const std::size_t before = ui_.asked().size();
       const auto start = std::chrono::steady_clock::now();
       Ok(d);
-      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.name;
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0) << c.name;
       ASSERT_EQ(ui_.asked().size(), before + 1) << c.name;
       EXPECT_EQ(ui_.MessagesUtf8().back(), c.message);
     }

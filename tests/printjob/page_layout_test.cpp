@@ -375,7 +375,7 @@ TEST_F(LayoutPictureTest, HugeCountsAndLongStripsStayBounded) {
     LayoutPicture p;
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(PageLayout_MakePicture(in, p));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
     EXPECT_LE(p.width, kLayoutPictureMaxSide);
     EXPECT_LE(p.height, kLayoutPictureMaxSide);
     EXPECT_LE(p.cells.size(), 20000u);

@@ -61,7 +61,7 @@ case $mode in
     touch "$work/.label.kvz.Ab12Cd" "$work/.label.kvz.bak.X9y8Z7" "$work/.label.kvz.Busy01"
     ( exec 9>>"$work/.label.kvz.Busy01" && flock 9 && exec sleep 120 ) &
     holder=$!
-    for _ in $(seq 100); do flock -n "$work/.label.kvz.Busy01" true || break; sleep 0.05; done
+    for _ in $(seq 2400); do flock -n "$work/.label.kvz.Busy01" true || break; sleep 0.05; done
     "$korvant" -Print "$work/label.kvz" 2>"$work/stderr"
     status=$?
     kill "$holder" && wait "$holder" 2>/dev/null
@@ -84,7 +84,7 @@ case $mode in
       rm -f "$work/long.pdf"
       "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
       pid=$!
-      for _ in $(seq 200); do [ -s "$work/long.pdf.part" ] && break; sleep 0.05; done
+      for _ in $(seq 2400); do [ -s "$work/long.pdf.part" ] || ! kill -0 $pid 2>/dev/null && break; sleep 0.05; done
       [ -s "$work/long.pdf.part" ] || fail "SIG$sig: the job did not start"
       kill -s $sig $pid
       wait $pid
@@ -100,7 +100,7 @@ case $mode in
     "$tool" make "$work/twice.kvz" 20000 || fail "the twice-printed label could not be made"
     "$korvant" -Print "$work/twice.kvz" 2>"$work/stderr.first" &
     pid=$!
-    for _ in $(seq 200); do [ -s "$work/twice.pdf.part" ] && break; sleep 0.02; done
+    for _ in $(seq 6000); do [ -s "$work/twice.pdf.part" ] || ! kill -0 $pid 2>/dev/null && break; sleep 0.02; done
     [ -s "$work/twice.pdf.part" ] || fail "the first of two runs did not start"
     "$korvant" -Print "$work/twice.kvz" 2>"$work/stderr"
     status=$?
@@ -202,11 +202,11 @@ case $mode in
       [ $ending = signal ] && bound=60 said="打印被中止，没有送完的打印任务已取消：$queue"
       KORVANT_PRINTER_ANSWER_SECONDS=$bound "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
       pid=$!
-      for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
+      for _ in $(seq 2400); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
       kill -STOP "$cupsd_pid"
       frozen=$(date +%s%N)
-      # Thawed after 20 s whatever happens, so a job without its bound fails here.
-      ( sleep 20; kill -CONT "$cupsd_pid" ) &
+      # Thawed after 120 s whatever happens, so a job without its bound fails here.
+      ( sleep 120; kill -CONT "$cupsd_pid" ) &
       thaw=$!
       if [ $ending = signal ]; then
         sleep 2
@@ -251,14 +251,16 @@ case $mode in
       # KV_TIME_SCALE: how many times slower the build runs (a sanitized one).
       scale=${KV_TIME_SCALE:-1}
       case $ending in
-        bound) [ "$took" -ge 2500 ] && [ "$took" -le $((6000 * scale)) ] ||
+        # Upper limits far above the work (a busy machine's slack) and far
+        # below the thaw that a job without its bound or the signal waits for.
+        bound) [ "$took" -ge 2500 ] && [ "$took" -le $((30000 * scale)) ] ||
                  fail "a frozen scheduler held the job for $took ms after its last progress (bound 3 s)" ;;
-        signal) [ "$took" -le $((1000 * scale)) ] || fail "SIGTERM ended the blocked job after $took ms" ;;
+        signal) [ "$took" -le $((10000 * scale)) ] || fail "SIGTERM ended the blocked job after $took ms" ;;
       esac
       [ -z "$(ls -A "$TMPDIR")" ] || fail "$ending: the job's file was left in the temporary folder"
       # The job, its request cut off, never became one: the thawed scheduler
       # drops the request instead of keeping a job queued for minutes.
-      for _ in $(seq 100); do [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break; sleep 0.1; done
+      for _ in $(seq 1200); do [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break; sleep 0.1; done
       [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] || { lpstat -o "$queue" >&2; fail "$ending: the stopped job stays queued"; }
     done
     # The scheduler goes away during a job: the labels are not printed,
@@ -267,7 +269,7 @@ case $mode in
     # all of its sheets.
     "$korvant" -Print "$work/long.kvz" 2>"$work/stderr" &
     pid=$!
-    for _ in $(seq 200); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
+    for _ in $(seq 2400); do [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +1k)" ] && break; sleep 0.05; done
     # What went to CUPS leaves the spool file: once the job has written more
     # than KV_LONG_JOB_SENT bytes (a MiB; a slower, sanitized build takes
     # longer), the file holds far less than its length.

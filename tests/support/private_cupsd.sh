@@ -54,7 +54,7 @@ cupsd_run() {
   /usr/sbin/cupsd -f -c "$work/etc/cupsd.conf" -s "$work/etc/cups-files.conf" &
   cupsd_pid=$!
   export CUPS_SERVER=$cupsd_sock
-  for _ in $(seq 100); do [ -S "$cupsd_sock" ] && lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
+  for _ in $(seq 1200); do [ -S "$cupsd_sock" ] && lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
   lpstat -r >/dev/null 2>&1 || fail "cupsd did not start"
 }
 cupsd_queue() {
@@ -82,7 +82,7 @@ PPD
   fi
   # The scheduler may answer before it takes administration requests: retry a while.
   local added=
-  for _ in $(seq 50); do
+  for _ in $(seq 600); do
     if lpadmin -p "$name" -E -v "cups-pdf:/$name" -P "$ppd" 2>"$work/lpadmin.err"; then added=1; break; fi
     sleep 0.2
   done

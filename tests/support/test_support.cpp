@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -184,6 +185,21 @@ std::size_t PeakResidentBytes() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return static_cast<std::size_t>(u.ru_maxrss) * 1024;
+}
+
+bool WaitUntilCatching(long pid, int signal) {
+  for (;;) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool alive = false;
+    while (std::getline(status, line)) {
+      if (line.rfind("SigCgt:", 0) != 0) continue;
+      alive = true;
+      if (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) return true;
+    }
+    if (!alive) return false;
+    ::usleep(20000);
+  }
 }
 
 double ProcessorSeconds() {

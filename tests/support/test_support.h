@@ -147,5 +147,9 @@ std::size_t PeakResidentBytes();
 // waited for have used so far. Bounds on work are checked in these, not in
 // wall time, so that a busy machine does not fail them.
 double ProcessorSeconds();
+// Waits until the process has a handler in place for the signal, or has
+// ended (false): a signal sent before that ends it by the signal's default
+// when the machine is slow to start it.
+bool WaitUntilCatching(long pid, int signal);
 
 }  // namespace kv::test

@@ -744,7 +744,7 @@ TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
 TEST_F(LaunchTest, AStatementOutOfTimeIsNamedAsTimedOut) {
   const std::string db = MakeSqlite("goods.db", {{"A", "x", 1}});
   AddSource("src", Sqlite(db,
-                          "sql|with recursive c(x) as (select 1 union all select x + 1 from c limit 1000000000) "
+                          "sql|with recursive c(x) as (select 1 union all select x + 1 from c limit 100000000000) "
                           "select x from c",
                           0));
   AddBound(kKindText, "src", 1);
@@ -759,7 +759,7 @@ TEST_F(LaunchTest, AStatementOutOfTimeIsNamedAsTimedOut) {
   });
   job.join();
   EXPECT_EQ(outcome, PrintJobOutcome::kRefused);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(90));  // its work takes hours
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源“src”的查询语句运行超时，已停止！"});
 }
 

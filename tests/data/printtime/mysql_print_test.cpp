@@ -147,7 +147,9 @@ TEST_F(MysqlPrintTest, AStatementOutOfTimeIsNamedAsTimedOut) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(db->Query(statement)) << statement;
     EXPECT_EQ(db->LastFailure(), BackendFailure::kTimedOut) << statement << ": " << db->LastError();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << statement;
+    // Its bound of a second and a busy machine's start and end of the call:
+    // far below the hours either statement's work would take.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(11)) << statement;
   }
 }
 
