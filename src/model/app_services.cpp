@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 #include "model/global_state.h"
 #include "model/translation.h"
@@ -210,7 +211,9 @@ std::vector<std::string> RecentFiles_MenuCaptions() {
     // The name without its extension; a name without one whole.
     std::string name = Path_FileName(entry, 0);
     if (name.empty()) name = Path_FileName(entry, 1);
-    captions.push_back("&" + std::to_string(n) + " " + name);
+    std::string caption = "&";
+    caption.append(std::to_string(n)).append(" ").append(name);
+    captions.push_back(std::move(caption));
   }
   return captions;
 }

@@ -135,7 +135,7 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
   long header = FindSection(s);
   if (header < 0) {
     if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-    lines_.push_back("[" + std::string(s) + "]");
+    lines_.push_back(std::string("[").append(s).append("]"));
     lines_.push_back(line);
     return true;
   }

@@ -8,9 +8,9 @@ namespace kv {
 
 int BarcodeBase::CheckDigitForType(int code, const std::string& text) const {
   switch (code) {
-    case 23: return Ean13CheckDigit("00000" + text.substr(0, 7));
+    case 23: return Ean13CheckDigit(std::string("00000").append(text, 0, 7));
     case 24: return Ean13CheckDigit(text);
-    case 25: return Ean13CheckDigit("0" + text.substr(0, 11));
+    case 25: return Ean13CheckDigit(std::string("0").append(text, 0, 11));
     // UPC-E: the UPC-A form carries the number system, 0 for code 26 and 1 for code 27.
     case 26: return Ean13CheckDigit("00" + UpcEToUpcA(text));
     case 27: return Ean13CheckDigit("01" + UpcEToUpcA(text));

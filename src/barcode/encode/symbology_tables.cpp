@@ -41,22 +41,26 @@ void FillCode39(SymbologyTables& t) {
     t.code39.push_back({ch, FlagsToPattern(row[1]), v});
   }
 
+  // Each character's pair, made whole (GCC takes a string assigned again
+  // for one read before it is set).
+  const auto extended = [](int c) -> std::string {
+    if (c == 0) return "%U";
+    if (c <= 26) return {'$', char('A' + c - 1)};
+    if (c <= 31) return {'%', char('A' + c - 27)};
+    if (c == 32) return " ";
+    if (c <= 47) return {'/', char('A' + c - 33)};
+    if (c <= 57) return std::string(1, char(c));
+    if (c == 58) return "/Z";
+    if (c <= 63) return {'%', char('F' + c - 59)};
+    if (c == 64) return "%V";
+    if (c <= 90) return std::string(1, char(c));
+    if (c <= 95) return {'%', char('K' + c - 91)};
+    if (c == 96) return "%W";
+    if (c <= 122) return {'+', char('A' + c - 97)};
+    return {'%', char('P' + c - 123)};
+  };
   for (int c = 0; c < 128; ++c) {
-    std::string s;
-    if (c == 0) s = "%U";
-    else if (c <= 26) s = std::string("$") + char('A' + c - 1);
-    else if (c <= 31) s = std::string("%") + char('A' + c - 27);
-    else if (c == 32) s = " ";
-    else if (c <= 47) s = std::string("/") + char('A' + c - 33);
-    else if (c <= 57) s = std::string(1, char(c));
-    else if (c == 58) s = "/Z";
-    else if (c <= 63) s = std::string("%") + char('F' + c - 59);
-    else if (c == 64) s = "%V";
-    else if (c <= 90) s = std::string(1, char(c));
-    else if (c <= 95) s = std::string("%") + char('K' + c - 91);
-    else if (c == 96) s = "%W";
-    else if (c <= 122) s = std::string("+") + char('A' + c - 97);
-    else s = std::string("%") + char('P' + c - 123);
+    const std::string s = extended(c);
     t.code39Extended[c] = s;
     std::string s93 = s;
     for (char& ch : s93) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/pixel_fill.h"
@@ -74,6 +73,16 @@ inline void CopyPixelRun(QRgb* to, const QRgb* from, int n) {
   }
 }
 
+// A colour to set, or none. Both fields are always set: GCC's optimiser
+// takes an empty std::optional's payload, read on a path it cannot rule
+// out, for a read of uninitialised memory.
+struct PixelInk {
+  bool set = false;
+  QRgb colour = 0;
+  explicit operator bool() const { return set; }
+  QRgb operator*() const { return colour; }
+};
+
 // The rows of a 32-bit picture and a clip inside it, for shapes that set
 // their pixels straight: the picture's rows are found once per shape.
 struct PixelRows {
@@ -96,7 +105,7 @@ struct PixelRows {
   // without one), which leaves out the right column and the bottom row, as
   // a fill of the interior followed by the four sides sets them; each row
   // written once.
-  void Frame(int l, int t, int r, int b, const std::optional<QRgb>& brush, const std::optional<QRgb>& pen) const {
+  void Frame(int l, int t, int r, int b, PixelInk brush, PixelInk pen) const {
     const int y0 = std::max(t, top), y1 = std::min(b, bottom);
     const int x0 = std::max(l, left), x1 = std::min(r, right);
     if (x0 > x1 || y0 > y1) return;

@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <optional>
 
 #include "platform/gdi/device_context_paint.h"
 #include "platform/gdi/gdi.h"
@@ -327,10 +326,8 @@ void DeviceContext::Rectangles(const std::vector<Rect>& boxes) {
   const int reach = PenReach();
   const QRect clip = DeviceClip();
   const PixelRows rows(bitmap_->image, clip);
-  const std::optional<QRgb> inside =
-      brush_->style == kBsSolid ? std::optional<QRgb>(Colour_ToRgb(brush_->colour)) : std::nullopt;
-  const std::optional<QRgb> pen =
-      pen_->style != kPsNull ? std::optional<QRgb>(Colour_ToRgb(pen_->colour)) : std::nullopt;
+  const PixelInk inside = brush_->style == kBsSolid ? PixelInk{true, Colour_ToRgb(brush_->colour)} : PixelInk{};
+  const PixelInk pen = pen_->style != kPsNull ? PixelInk{true, Colour_ToRgb(pen_->colour)} : PixelInk{};
   for (const Rect& box : boxes) {
     const Rect d = DeviceRect(box);
     if (ink_) InkSpan({d.left, d.top}, {d.right, d.bottom}, reach);
@@ -374,20 +371,17 @@ void DeviceContext::PaintShape(int kind, const Rect& box, Point a, const std::ve
       // The clip and the rows found once for the interior and the four sides.
       const QRect clip = region_ ? QRect() : DeviceClip();
       if (!region_ && clip.isEmpty()) return;
-      const std::optional<PixelRows> rows =
-          region_ ? std::nullopt : std::optional<PixelRows>(std::in_place, bitmap_->image, clip);
-      const auto fill = [&](int x0, int y0, int x1, int y1, QRgb colour) {
-        if (rows) rows->Fill(x0, y0, x1, y1, colour);
-        else if (x0 <= x1 && y0 <= y1) FillPixels(QRect(QPoint(x0, y0), QPoint(x1, y1)), colour);
-      };
       const int left = r.left(), top = r.top(), right = left + r.width(), bottom = top + r.height();
-      const std::optional<QRgb> inside =
-          brush_->style == kBsSolid ? std::optional<QRgb>(Colour_ToRgb(brush_->colour)) : std::nullopt;
-      if (rows) {
-        rows->Frame(left, top, right, bottom, inside,
-                    pen_->style != kPsNull ? std::optional<QRgb>(Colour_ToRgb(pen_->colour)) : std::nullopt);
+      const PixelInk inside = brush_->style == kBsSolid ? PixelInk{true, Colour_ToRgb(brush_->colour)} : PixelInk{};
+      if (!region_) {
+        PixelRows(bitmap_->image, clip)
+            .Frame(left, top, right, bottom, inside,
+                   pen_->style != kPsNull ? PixelInk{true, Colour_ToRgb(pen_->colour)} : PixelInk{});
         return;
       }
+      const auto fill = [&](int x0, int y0, int x1, int y1, QRgb colour) {
+        if (x0 <= x1 && y0 <= y1) FillPixels(QRect(QPoint(x0, y0), QPoint(x1, y1)), colour);
+      };
       if (inside) fill(left, top, right - 1, bottom - 1, *inside);
       if (pen_->style != kPsNull) {
         const QRgb pen = Colour_ToRgb(pen_->colour);
