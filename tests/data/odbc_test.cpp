@@ -22,6 +22,11 @@ namespace {
 
 using test::Gbk;
 
+// A table whose rows through the SQLite driver are left out without it:
+// the test says so as a skip, which CI counts.
+constexpr const char* kDriverRowsLeftOut =
+    "the SQLite ODBC driver (libsqliteodbc) is not installed: the rows through it did not run";
+
 bool HaveSqliteOdbc() {
   for (const char* p : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so"}) {
     if (std::filesystem::exists(p)) return true;
@@ -279,6 +284,7 @@ TEST(StatementBounds, LargeValuesAndResultsEndWithinMemory) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   EXPECT_LT(usage.ru_maxrss, 700L * 1024 * test::kSanitizerMemory) << "peak KiB";
+  if (!HaveSqliteOdbc()) GTEST_SKIP() << kDriverRowsLeftOut;
 }
 
 // A statement that would count for hours ends at the connection's command
@@ -301,6 +307,7 @@ TEST(StatementBounds, AStatementEndsAtItsTime) {
     EXPECT_EQ(rs.LastFailure(), BackendFailure::kTimedOut) << rs.LastError();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(11));
   }
+  if (!HaveSqliteOdbc()) GTEST_SKIP() << kDriverRowsLeftOut;
 }
 
 }  // namespace
