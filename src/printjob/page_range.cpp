@@ -74,8 +74,8 @@ bool PrintPageRange_ExpandRanges(const Text& typed, int pageCount, Text& out) {
   Text result = parts.front();
   for (std::size_t f = 0; f + 1 < parts.size(); ++f) {
     const long long a = PageOf(items[f].back()), b = PageOf(items[f + 1].front());
-    for (long long n = a + 1; n < b; ++n) result += "," + std::to_string(n);
-    result += "," + parts[f + 1];
+    for (long long n = a + 1; n < b; ++n) result.append(",").append(std::to_string(n));
+    result.append(",").append(parts[f + 1]);
   }
   out = result;
   return true;

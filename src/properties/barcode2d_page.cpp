@@ -556,7 +556,7 @@ void Barcode2DPage_OnInsertControl(LabelDocument& doc, PropertyForm& form, std::
   if (item < 0 || item >= 37) return;
   const std::string entry = kControlSymbolItems[item];
   if (entry == "-") return;
-  const Text insertion = "<" + entry.substr(0, entry.find(' ')) + ">";
+  const Text insertion = Text("<").append(entry, 0, entry.find(' ')).append(">");
   Text text = form.GetText(kData);
   text.insert(std::min(caret, text.size()), insertion);
   {
