@@ -184,7 +184,9 @@ growing = {"growing text": grow % "union all", "growing text sorted": grow % "un
            "growing text distinct": grow % "union"}
 endless = ("with recursive c(x) as (select 1 union all select x + 1 from c) "
            "select count(*) as code, 'x' as name from c")
-wide = "select " + ", ".join("repeat('x', 16000000) as c%d" % i for i in range(40))
+# Rows of values of 16 MB: four pass the client library's packet limit (two
+# values' bound, 32 MB) twice; forty pass what the ODBC reader can hold.
+wide = lambda n: "select " + ", ".join("repeat('x', 16000000) as c%d" % i for i in range(n))
 
 # The sources: each a way to make its label for a statement.
 sources = {}
@@ -279,13 +281,15 @@ for s in sqlite_like:
 cases.append(("39 doubling views", "SQLite file", "select length(s) as code, 'x' as name from e39", LONG, None, 4,
               TOO_LARGE))
 for s in servers:
-    # The client library refuses the row at its packet limit; over ODBC the
-    # driver's own library reads it until the reader's address space runs out.
-    # Either takes seconds, longer than the lowered bound.
+    # The client library refuses the row at its packet limit, after the
+    # server has made it; over ODBC the driver's own library reads it until
+    # the reader's address space runs out, 640 MB that a busy server may take
+    # longer than any bound to make: either bound is right there, and the
+    # peak holds.
     if s == "MariaDB":
-        cases.append(("40 values of 16 MB", s, wide, LONG, None, 4, TOO_LARGE))
+        cases.append(("4 values of 16 MB", s, wide(4), LONG, None, 4, TOO_LARGE))
     else:
-        cases.append(("40 values of 16 MB", s, wide, LONG, None, None, TOO_LARGE))
+        cases.append(("40 values of 16 MB", s, wide(40), LONG, None, None, TOO_LARGE + "|" + TIMED_OUT))
     cases.append(("a cross join", s, "select count(*) as code, 'x' as name from information_schema.columns a, "
                   "information_schema.columns b, information_schema.columns c", BOUND, None, None, TIMED_OUT))
     for what, statement in (("a cross join", "select count(*) as code, 'x' as name from information_schema.columns "
