@@ -121,6 +121,11 @@ class DataBackend {
   // How the engine quotes identifiers ("[..]" for the file sources).
   virtual int IdentifierQuote() const { return '"'; }
 
+  // Ends what a server still runs for this connection, once its caller has
+  // given up on the call; called from another thread while a call may run.
+  // Engines that run in this process have nothing to end.
+  virtual void EndServerStatement() const {}
+
   const std::string& LastError() const { return lastError_; }
   BackendFailure LastFailure() const { return failure_; }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
@@ -77,15 +78,30 @@ void SendResult(AdoResult& result) {
   }
 }
 
-// Ends the reader when the program closes its end of the socket, also
-// while a call runs: nothing is left running for a program that is gone.
+// The open source, for the watcher: set and cleared under the lock.
+std::mutex watchedLock;
+const DataBackend* watched = nullptr;
+
+void Watch(const DataBackend* backend) {
+  std::lock_guard<std::mutex> hold(watchedLock);
+  watched = backend;
+}
+
+// Ends the reader when the program closes its end of the socket (it gave
+// up on a call at a stop or a time bound, or it is gone), also while a call
+// runs: a server is asked to end the statement first, and nothing is left
+// running for a program that is gone.
 void WatchTheProgram() {
   std::thread([] {
     pollfd p{STDIN_FILENO, POLLRDHUP, 0};
     while (true) {
       const int ready = ::poll(&p, 1, -1);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0 || (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) std::_Exit(0);
+      if (ready < 0 || (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
+        std::lock_guard<std::mutex> hold(watchedLock);
+        if (watched) watched->EndServerStatement();
+        std::_Exit(0);
+      }
     }
   }).detach();
 }
@@ -314,6 +330,9 @@ int BackendChild_Serve() {
   serve::WatchTheProgram();
   WireStream in(serve::kMaxRequest);
   std::unique_ptr<DataBackend> backend;
+  struct Unwatch {
+    ~Unwatch() { serve::Watch(nullptr); }
+  } unwatch;  // before the backend ends
   std::vector<char> buffer(1 << 16);
   while (true) {
     const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
@@ -336,6 +355,7 @@ int BackendChild_Serve() {
                   BackendFailure::kFailed);
             return 1;
           }
+          serve::Watch(backend.get());
           Reply(true, backend.get(), {}, {}, std::string(1, static_cast<char>(backend->IdentifierQuote())));
           continue;
         }

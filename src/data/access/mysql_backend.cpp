@@ -21,6 +21,9 @@ namespace {
 
 bool IsBinary(const MYSQL_FIELD& f) { return f.charsetnr == 63; }
 
+// A login's part as the client library takes it: empty is its default.
+const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+
 int AdoTypeOf(const MYSQL_FIELD& f) {
   switch (f.type) {
     case MYSQL_TYPE_TINY: return (f.flags & UNSIGNED_FLAG) ? kAdoUnsignedTinyInt : kAdoTinyInt;
@@ -109,8 +112,8 @@ const char* CutAtLimit(unsigned warning) {
 
 class MysqlBackend : public DataBackend {
  public:
-  MysqlBackend(MYSQL* db, bool readOnly, int timeoutSeconds)
-      : db_(db), readOnly_(readOnly), timeoutSeconds_(timeoutSeconds) {}
+  MysqlBackend(MYSQL* db, const MysqlLogin& login, bool readOnly, int timeoutSeconds)
+      : db_(db), login_(login), threadId_(mysql_thread_id(db)), readOnly_(readOnly), timeoutSeconds_(timeoutSeconds) {}
   ~MysqlBackend() override { mysql_close(db_); }
 
   std::unique_ptr<AdoResult> RunBound(const std::string& sql, const std::vector<AdoValue>& params,
@@ -136,7 +139,39 @@ class MysqlBackend : public DataBackend {
 
   int IdentifierQuote() const override { return '`'; }
 
+  // The server runs a statement on after its client is gone, up to its own
+  // bound: a second, short connection asks it to end the statement (KILL
+  // QUERY; the session itself ends as its socket closes). Uses only what is
+  // fixed at open, so it is safe beside a running call.
+  void EndServerStatement() const override {
+    MYSQL* other = mysql_init(nullptr);
+    if (!other) return;
+    unsigned seconds = kKillSeconds;
+    mysql_options(other, MYSQL_OPT_CONNECT_TIMEOUT, &seconds);
+    mysql_options(other, MYSQL_OPT_READ_TIMEOUT, &seconds);
+    mysql_options(other, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
+    unsigned noInfile = 0;
+    mysql_options(other, MYSQL_OPT_LOCAL_INFILE, &noInfile);
+    if (mysql_real_connect(other, OrNull(login_.host), OrNull(login_.user), OrNull(login_.password), nullptr,
+                           login_.port, OrNull(login_.socket), 0)) {
+      const std::string kill = "KILL QUERY " + std::to_string(threadId_);
+      mysql_query(other, kill.c_str());
+    }
+    mysql_close(other);
+  }
+
  private:
+  // The bound of each step of EndServerStatement's connection.
+  static constexpr unsigned kKillSeconds = 1;
+
+  // Leaves a statement whose rows are not all read: the server ends it and
+  // the connection is not used again.
+  void Abandon() {
+    cancelled_ = true;
+    EndServerStatement();
+    mariadb_cancel(db_);
+  }
+
   // Runs a statement; its rows are held, handed to the sink, or only
   // counted into *counted.
   std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params, std::int64_t* counted,
@@ -208,8 +243,7 @@ class MysqlBackend : public DataBackend {
                                  : BackendFailure::kNone;
         if (end != BackendFailure::kNone) {
           // The rest of the rows is not read: the connection ends here.
-          cancelled_ = true;
-          mariadb_cancel(db_);
+          Abandon();
           Fail(end == BackendFailure::kTooLarge ? (sink ? "a row is larger than may be held" : "the result is larger than may be held")
                : end == BackendFailure::kStopped ? "the statement was stopped"
                                                  : "the statement ran out of time",
@@ -217,8 +251,7 @@ class MysqlBackend : public DataBackend {
           return nullptr;
         }
         if (sink && !counted && !sink->Row(values)) {
-          cancelled_ = true;
-          mariadb_cancel(db_);
+          Abandon();
           Fail(sink->error, sink->failure);
           return nullptr;
         }
@@ -348,6 +381,8 @@ class MysqlBackend : public DataBackend {
   }
 
   MYSQL* db_;
+  const MysqlLogin login_;
+  const unsigned long threadId_;
   bool readOnly_;
   int timeoutSeconds_;
   bool cancelled_ = false;  // a result was left unread: the connection is ended
@@ -378,9 +413,8 @@ std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const Ba
     mysql_options(db, MYSQL_OPT_READ_TIMEOUT, &socketTimeout);
     mysql_options(db, MYSQL_OPT_WRITE_TIMEOUT, &socketTimeout);
   }
-  auto orNull = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
-  if (!mysql_real_connect(db, orNull(login.host), orNull(login.user), orNull(login.password), orNull(login.database),
-                          login.port, orNull(login.socket), 0)) {
+  if (!mysql_real_connect(db, OrNull(login.host), OrNull(login.user), OrNull(login.password), OrNull(login.database),
+                          login.port, OrNull(login.socket), 0)) {
     if (error) *error = mysql_error(db);
     mysql_close(db);
     return nullptr;
@@ -401,7 +435,7 @@ std::unique_ptr<DataBackend> MysqlBackend_Open(const MysqlLogin& login, const Ba
     const std::string mysql = "SET SESSION max_execution_time = " + std::to_string(rwTimeout * 1000);
     if (mysql_query(db, mariadb.c_str()) != 0) mysql_query(db, mysql.c_str());
   }
-  return std::make_unique<MysqlBackend>(db, options.readOnly, options.commandTimeout);
+  return std::make_unique<MysqlBackend>(db, login, options.readOnly, options.commandTimeout);
 }
 
 }  // namespace kv

@@ -1,8 +1,9 @@
 // The program's side of the data source reader (backend_child.h): a
 // DataBackend whose calls run in the reader child. Each call waits for its
 // reply at most the statement's bound and a second more, and ends at a stop
-// request; either ends the child, which is started again (and the source
-// opened again) for the next call.
+// request; either ends the child (a MariaDB/MySQL one given a second to end
+// the server's statement), which is started again (and the source opened again) for the
+// next call.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -237,8 +238,14 @@ class ReaderBackend : public DataBackend {
     return Exchange(tag, payload, take, extra);
   }
 
+  // A MariaDB/MySQL reader given up on at a stop or a time bound sees its
+  // socket close and has a second to end the server's statement; others,
+  // and one garbling its replies, are ended at once.
   bool Ended(std::string message, BackendFailure why) {
-    Sandbox_End(child_, true);
+    if (request_.kind == BackendRequest::kMysql && (why == BackendFailure::kStopped || why == BackendFailure::kTimedOut))
+      Sandbox_Close(child_);
+    else
+      Sandbox_End(child_, true);
     return Fail(std::move(message), why);
   }
 

@@ -138,6 +138,31 @@ def run(label, bound, stop_after=None):
     return p.returncode, end - start, (end - stopped if stopped else None), peak_kb / 1024, "".join(said)
 
 
+mysql_socket = os.environ.get("KORVANT_TEST_MYSQL_SOCKET")
+mysql_client = shutil.which("mariadb") or shutil.which("mysql")
+LEFT_ON_SERVER = 15  # seconds a stopped statement may still be listed by the server; its own bound is LONG
+
+
+def statements_on_server():
+    """How many of the labels' statements the test server still runs."""
+    out = subprocess.run([mysql_client, "--no-defaults", "-S", mysql_socket, "-u", "root", "-N", "-B", "-e",
+                          "select count(*) from information_schema.processlist where id <> connection_id() "
+                          "and info like '%as code, ''x'' as name%'"], capture_output=True, text=True, env=env)
+    return int(out.stdout.strip() or "-1")
+
+
+def left_on_server():
+    """Seconds until the server runs none of the labels' statements, polled
+    up to LEFT_ON_SERVER; None when they still run then."""
+    start = time.monotonic()
+    while True:
+        if statements_on_server() == 0:
+            return time.monotonic() - start
+        if time.monotonic() - start > LEFT_ON_SERVER:
+            return None
+        time.sleep(0.2)
+
+
 def label(name, *args):
     d = os.path.join(work, name)
     os.makedirs(d, exist_ok=True)
@@ -235,6 +260,8 @@ if mysql_port:
     # The MariaDB label makes the database the driver's connection names.
     sources["ODBC MariaDB"] = lambda st, n: label(n + "-db", "single", "mysql", "3", st) and label(
         n, "custom", "Driver={MariaDB Unicode};Server=127.0.0.1;Port=%s;Database=kvprint;Uid=root;" % mysql_port, st)
+    if not mysql_client:
+        left_out("whether stopped MariaDB statements leave the server: no mariadb client")
 else:
     left_out("the MariaDB rows: no test server (KORVANT_TEST_MYSQL_PORT is not set; run through run_with_mariadb.sh)")
 # A record file, its statements run as the file engines' are.
@@ -386,6 +413,14 @@ for name, source, statement, bound, stop_after, expected, message in cases:
         fail("%s: the label's binding was dropped: %s" % (what, said_line))
     if message and not re.search(message, said):
         fail("%s: the message does not say %s: %s" % (what, message, said_line))
+    # A statement given up on is ended in the server too, not left to run
+    # to the server's own bound.
+    if source == "MariaDB" and mysql_socket and mysql_client:
+        gone = left_on_server()
+        if gone is None:
+            fail("%s: the server still runs the statement %d s after the job ended" % (what, LEFT_ON_SERVER))
+        else:
+            print("%-32s %-14s gone from the server %.2f s after the job" % ("", "", gone))
 
 shutil.rmtree(work, ignore_errors=True)
 if failures:
