@@ -31,7 +31,7 @@ std::vector<Text> GroupItems(const Text& groupSizes) {
 
 Text Text_Segment(const Text& text, const Text& groupSizes, Text& separator) {
   const std::vector<Text> items = GroupItems(groupSizes);
-  if (separator.empty()) separator = " ";
+  if (separator.empty()) separator.assign(1, ' ');
   const Text& sep = separator;
   std::size_t rest = 0;  // start of the characters not yet taken
   Text result;

@@ -149,7 +149,7 @@ void ReadFormat(const std::string& format, BackendChoice& out) {
     if (close != std::string::npos && close > 10) out.format = format.substr(10, close - 10);
     else out.format = format.substr(10);
   } else if (lower == "tabdelimited") {
-    out.format = "\t";
+    out.format.assign(1, '\t');
   } else {
     out.format.clear();  // CSVDelimited and the rest: commas
   }

@@ -298,7 +298,7 @@ bool Text_ReadTable(const std::string& path, const TextFormat& format, TableSink
   for (std::size_t c = 0; c < width; ++c) {
     if (c < header.size()) names[c] = header[c];
     if (c < format.columnNames.size() && !format.columnNames[c].empty()) names[c] = format.columnNames[c];
-    if (names[c].empty()) names[c] = "F" + std::to_string(c + 1);
+    if (names[c].empty()) names[c].assign(1, 'F').append(std::to_string(c + 1));
   }
   std::vector<AdoFieldInfo> columns;
   // A file of empty lines still has its one column.

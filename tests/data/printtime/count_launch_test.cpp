@@ -434,6 +434,12 @@ TEST_F(LaunchTest, RecordsComeAWindowAtATimeFromOneRunOfTheStatement) {
       {"text folder", text, folder + "/list.csv"},
   };
   setenv("KORVANT_READER_MEMORY_MB", "64", 1);
+  // A time bound far above the work (40 MB through the text engine takes
+  // tens of seconds in a sanitized build on a busy machine): the verdict is
+  // about memory and the number of runs, never about which bound fires.
+  const char* bound = std::getenv("KORVANT_STATEMENT_SECONDS");
+  const std::string boundBefore = bound ? bound : "";
+  setenv("KORVANT_STATEMENT_SECONDS", "900", 1);
   for (const Case& c : cases) {
     TestDoc().labelObjects.Clear();
     AddSource("db", c.settings);
@@ -453,6 +459,8 @@ TEST_F(LaunchTest, RecordsComeAWindowAtATimeFromOneRunOfTheStatement) {
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{}) << c.name;
   }
   unsetenv("KORVANT_READER_MEMORY_MB");
+  if (bound) setenv("KORVANT_STATEMENT_SECONDS", boundBefore.c_str(), 1);
+  else unsetenv("KORVANT_STATEMENT_SECONDS");
 }
 
 TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
