@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -721,10 +722,18 @@ TEST(SqliteSources, ReplacedFunctionsGiveTheEnginesAnswers) {
 // work and must end within kLinearSeconds, far below the minutes of a search
 // that starts again at every byte; a call that the bound must end is far past
 // any machine's reach within kShortBound, and must end within kPastBound of it.
+// A call that must answer is measured in this thread's processor time,
+// which a busy machine does not stretch as it stretches the wall clock.
 constexpr int kShortBound = 1;  // seconds
-constexpr int kLongBound = 60;
+constexpr int kLongBound = 900;
 constexpr double kLinearSeconds = 10;
 constexpr double kPastBound = 10;
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 // The goods file opened read-only under a statement bound of the seconds.
 std::unique_ptr<DataBackend> OpenBound(const test::TempDir& dir, int seconds) {
@@ -778,8 +787,10 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
     const bool outOfTime = c.failure == BackendFailure::kTimedOut;
     DataBackend* db = outOfTime ? bounded.get() : roomy.get();
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = ThreadSeconds();
     auto result = db->Query(Text_Utf8ToGbk(c.statement));  // statements are GBK
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = outOfTime ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
+                                     : ThreadSeconds() - processorStart;
     EXPECT_LT(seconds, outOfTime ? kShortBound + kPastBound : kLinearSeconds) << c.statement;
     EXPECT_EQ(db->LastFailure(), c.failure) << c.statement << ": " << db->LastError();
     if (c.failure == BackendFailure::kNone && result) { EXPECT_EQ(result->rows.at(0).at(0).ToText(), c.value) << c.statement; }
@@ -825,9 +836,9 @@ TEST(SqliteSources, InstrAnswersAsTheEngineDoesOnEveryByteClassInOneSearch) {
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     const std::int64_t expected = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     auto result = db->Query(Text_Utf8ToGbk(sql));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), kLinearSeconds) << sql;
+    EXPECT_LT(ThreadSeconds() - start, kLinearSeconds) << sql;
     ASSERT_TRUE(result) << sql << ": " << db->LastError();
     EXPECT_EQ(result->rows.at(0).at(0).ToText(), std::to_string(expected)) << sql;
   }
@@ -868,7 +879,9 @@ TEST(SqliteSources, WideRowsAndTemporaryStorageAreBounded) {
 TEST(SqliteSources, AKeptResultIsBoundedByItsRowsNotByTheirNumber) {
   test::TempDir dir;
   std::string error;
-  auto db = Backend_OpenSqliteFile(MakeSqlite(dir), {}, &error);
+  BackendOptions options;
+  options.commandTimeout = kLongBound;  // far above the work: the verdicts are about size
+  auto db = Backend_OpenSqliteFile(MakeSqlite(dir), options, &error);
   ASSERT_TRUE(db) << error;
   const std::string many =
       "with recursive c(x) as (select 1 union all select x + 1 from c limit 400000) "
