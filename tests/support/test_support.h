@@ -17,21 +17,6 @@
 
 namespace kv::test {
 
-// Whether the program was built with AddressSanitizer, whose shadow memory
-// and quarantine of freed blocks make a process's peak no measure of what
-// the code holds.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kAddressSanitizer = true;
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
-
 // The records of one operation in a drawing log (a recording target's or a
 // device context recorder's), in the order they were logged.
 template <class Record>

@@ -108,7 +108,7 @@ TEST_F(MysqlPrintTest, TenMillionRowsAreCountedWithoutBeingHeld) {
   EXPECT_EQ(failure.why, BackendFailure::kNone);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  if (!test::kAddressSanitizer) { EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "peak KiB"; }
+  if (!test::kSanitized) { EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "peak KiB"; }
   settings_.mysql.rangeOrStatement = "sql|select seq from seq_1_to_1000000";
   settings_.recordCount = 1000000;
   AddSource("my", settings_);
@@ -119,12 +119,12 @@ TEST_F(MysqlPrintTest, TenMillionRowsAreCountedWithoutBeingHeld) {
   EXPECT_EQ(PrintData_ReadField(test::PassLabel(), bound, 2, 0).text, "2");
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{});
   getrusage(RUSAGE_SELF, &usage);
-  if (!test::kAddressSanitizer) { EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "peak KiB"; }
+  if (!test::kSanitized) { EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "peak KiB"; }
   // The readers, once ended and waited for.
   PrintData_CloseAll();
   getrusage(RUSAGE_CHILDREN, &usage);
-  // The peaks are measured in the main tree (see kAddressSanitizer).
-  if (!test::kAddressSanitizer) { EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "the reader's peak KiB"; }
+  // The peaks are measured in the main tree (see kSanitized).
+  if (!test::kSanitized) { EXPECT_LT(usage.ru_maxrss, 200L * 1024) << "the reader's peak KiB"; }
 }
 
 // A statement that would run for minutes is ended by the server at the
