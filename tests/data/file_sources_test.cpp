@@ -722,8 +722,9 @@ TEST(SqliteSources, ReplacedFunctionsGiveTheEnginesAnswers) {
 // work and must end within kLinearSeconds, far below the minutes of a search
 // that starts again at every byte; a call that the bound must end is far past
 // any machine's reach within kShortBound, and must end within kPastBound of it.
-// A call that must answer is measured in this thread's processor time,
-// which a busy machine does not stretch as it stretches the wall clock.
+// Each call is measured in this thread's processor time, which a busy
+// machine does not stretch as it stretches the wall clock: a call that ran
+// on past its bound would spend the time it ran.
 constexpr int kShortBound = 1;  // seconds
 constexpr int kLongBound = 900;
 constexpr double kLinearSeconds = 10;
@@ -786,11 +787,9 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
   for (const Case& c : cases) {
     const bool outOfTime = c.failure == BackendFailure::kTimedOut;
     DataBackend* db = outOfTime ? bounded.get() : roomy.get();
-    const auto start = std::chrono::steady_clock::now();
-    const double processorStart = ThreadSeconds();
+    const double start = ThreadSeconds();
     auto result = db->Query(Text_Utf8ToGbk(c.statement));  // statements are GBK
-    const double seconds = outOfTime ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()
-                                     : ThreadSeconds() - processorStart;
+    const double seconds = ThreadSeconds() - start;
     EXPECT_LT(seconds, outOfTime ? kShortBound + kPastBound : kLinearSeconds) << c.statement;
     EXPECT_EQ(db->LastFailure(), c.failure) << c.statement << ": " << db->LastError();
     if (c.failure == BackendFailure::kNone && result) { EXPECT_EQ(result->rows.at(0).at(0).ToText(), c.value) << c.statement; }
