@@ -1,6 +1,8 @@
 #include "model/app_services.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,6 +54,7 @@ std::string Path_FileName(std::string_view path, int keepExtension) {
 }
 
 Text File_WriteFailureCause(const std::string& path) {
+  const int failed = errno;
   const auto cause = [](const char* utf8) { return Tr("（") + Tr(utf8) + Tr("）"); };
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
@@ -66,7 +69,23 @@ Text File_WriteFailureCause(const std::string& path) {
   if (::statvfs(folder.c_str(), &disk) == 0 && std::uint64_t(disk.f_bavail) * disk.f_frsize < (std::uint64_t(1) << 20))
     return cause("磁盘空间不足");
   if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return cause("没有写入权限");
-  return Text();
+  // None of those: the system's own reason, from a try at opening the file
+  // for writing (a file the try made is removed again) or, where that
+  // succeeds, from the failed write's errno.
+  int error = failed;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+  } else if (errno != EEXIST) {
+    error = errno;
+  } else if ((fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW)) >= 0) {
+    ::close(fd);
+  } else {
+    error = errno;
+  }
+  if (error == 0) return cause("文件无法写入");
+  return Tr("（") + Text_Utf8ToGbk(std::strerror(error)) + Tr("）");
 }
 
 std::string Path_Extension(std::string_view path) {

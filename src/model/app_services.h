@@ -32,9 +32,10 @@ std::string Path_Extension(std::string_view path);
 int File_Exists(const std::string& path);
 // Why a file could not be written at path, looked for after the failure as
 // the user would look: a folder of that name, a read-only file, a missing
-// folder, a full disk, a folder without write access. Translated, in
-// brackets to follow the failure message: "（磁盘空间不足）"; "" when none
-// of them holds.
+// folder, a full disk, a folder without write access; else the system's
+// reason (errno's text: "File name too long"). Translated, in brackets to
+// follow the failure message: "（磁盘空间不足）". Called right after the
+// failure, while errno still tells it.
 Text File_WriteFailureCause(const std::string& path);
 
 // ---- Message box

@@ -1,8 +1,8 @@
 // The Chinese of Qt's own dialogs that Qt takes from the system locale.
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -10,8 +10,8 @@ namespace kv {
 // locale, their file sizes ("字节") and kinds of file ("CSV 文档") in its
 // language, all of which Qt reads
 // from the environment once, while the application is made. Made before the
-// application, this asks for Chinese ones (unless LC_ALL rules every
-// category); Release, once the application exists, puts the environment and
+// application, this asks for Chinese ones, whatever LC_ALL and LANGUAGE
+// say; Release, once the application exists, puts the environment and
 // the C library's locale back as they were, so the programs the designer
 // starts get the user's own.
 class QtDialogLocale {
@@ -24,11 +24,12 @@ class QtDialogLocale {
 
  private:
   struct Saved {
+    std::string name;
     bool had = false;
     std::string value;
   };
   bool changed_ = false;
-  std::array<Saved, 2> saved_;  // LC_TIME, LC_MESSAGES
+  std::vector<Saved> saved_;  // each variable changed, as it was
 };
 
 }  // namespace kv

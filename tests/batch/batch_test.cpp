@@ -726,6 +726,11 @@ TEST(BatchTransfer, XlsExportRefusesWhatTheSheetCannotHoldAndKeepsTheOldFile) {
   const BatchTransfer failed = BatchGen_ExportExcel(ExportGrid({{"1", {"a"}}}), nowhere);
   EXPECT_FALSE(failed.ok);
   EXPECT_EQ(Text_GbkToUtf8(failed.message), "写出文件“" + nowhere + "”失败！（文件夹不存在）");
+  // A cause none of the known ones names: the system's own.
+  const std::string nameTooLong = dir.File(std::string(300, 'x') + ".xls");
+  const BatchTransfer refused = BatchGen_ExportExcel(ExportGrid({{"1", {"a"}}}), nameTooLong);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(Text_GbkToUtf8(refused.message), "写出文件“" + nameTooLong + "”失败！（" + std::strerror(ENAMETOOLONG) + "）");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
 }
 

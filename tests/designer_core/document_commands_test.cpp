@@ -1,6 +1,9 @@
 #include "designer_core/document_commands.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -84,7 +87,8 @@ TEST_F(DocumentTest, SaveQuestionAnswers) {
       {kIdNo, false, 1, 0, "当前标签已经被修改，请问是否保存？"},
       {kIdCancel, false, 0, 0, "当前标签已经被修改，请问是否保存？"},
       {kIdYes, false, 1, 1, "当前标签已经被修改，请问是否保存？"},
-      {kIdYes, true, 0, 1, "文件保存失败！"},  // the storage refused: the folder names no cause
+      // The storage refused, the folder names no cause: the system's reason or a plain one.
+      {kIdYes, true, 0, 1, "文件保存失败！（"},
   };
   for (const Case& c : cases) {
     test::ScriptedUi ui;
@@ -94,7 +98,7 @@ TEST_F(DocumentTest, SaveQuestionAnswers) {
     OpenModified(path);
     EXPECT_EQ(Document_AskToSave(TestDoc()), c.result);
     EXPECT_EQ(storage_.saves, c.saves);
-    EXPECT_EQ(ui.MessagesUtf8().back(), c.lastMessage);
+    EXPECT_EQ(ui.MessagesUtf8().back().rfind(c.lastMessage, 0), 0u) << ui.MessagesUtf8().back();
     EXPECT_TRUE(TestDoc().labelModified);  // Yes changes nothing else
   }
 }
@@ -262,7 +266,12 @@ TEST_F(DocumentTest, SaveAsKeepsModifiedButSaveClearsIt) {
   TestDoc().labelModified = true;
   Document_Save(TestDoc());
   EXPECT_TRUE(TestDoc().labelModified);
-  EXPECT_EQ(ui.MessagesUtf8().back(), "文件保存失败！");
+  EXPECT_EQ(ui.MessagesUtf8().back().rfind("文件保存失败！（", 0), 0u) << ui.MessagesUtf8().back();
+  // A save the system refuses for a cause none of the known ones names says the system's reason.
+  storage_.failSave = false;
+  ui.AnswerFile(dir_.File(std::string(300, 'x') + ".kvz"));
+  Document_SaveAs(TestDoc());
+  EXPECT_EQ(ui.MessagesUtf8().back(), std::string("文件保存失败！（") + std::strerror(ENAMETOOLONG) + "）");
 }
 
 TEST_F(DocumentTest, RecentEntryWhoseFileIsGoneShowsItsMessageAndLeavesTheList) {

@@ -7,7 +7,13 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <clocale>
+#include <cstdlib>
+#include <map>
+#include <string>
+
 #include "model/global_state.h"
+#include "qt_ui/dialog_locale.h"
 #include "qt_ui/qt_cursors.h"
 #include "qt_ui/qt_toolbar_icons.h"
 #include "qt_ui/qt_ui_service.h"
@@ -135,6 +141,42 @@ TEST_F(QtUi, AWindowTextIsShownInTheInterfaceLanguage) {
   state().uiLanguageMode = 1;
   EXPECT_EQ(Ui("打印机设置"), QString::fromUtf8("印表機設定"));
   EXPECT_EQ(FromGbk(ToGbk(QString::fromUtf8("货品 1"))), QString::fromUtf8("货品 1"));
+}
+
+// Made before the application, the Chinese of Qt's dialogs takes LC_ALL
+// away and gives its value to each other category; released, the
+// environment the programs the designer starts inherit is the user's again.
+TEST(QtDialogLocaleTest, RulesOverLcAllAndGivesTheEnvironmentBack) {
+  const auto value = [](const char* name) -> std::string {
+    const char* v = std::getenv(name);
+    return v ? v : "(unset)";
+  };
+  const char* kept[] = {"LC_ALL", "LC_TIME", "LC_MESSAGES", "LANGUAGE", "LC_CTYPE", "LC_NUMERIC", "LC_PAPER"};
+  std::map<std::string, std::string> before;
+  for (const char* name : kept) before[name] = value(name);
+  ::setenv("LC_ALL", "en_US.UTF-8", 1);
+  ::setenv("LANGUAGE", "en_US:en", 1);
+  ::setenv("LC_PAPER", "de_DE.UTF-8", 1);
+  ::unsetenv("LC_CTYPE");
+  {
+    QtDialogLocale chinese;
+    EXPECT_EQ(value("LC_ALL"), "(unset)");
+    EXPECT_EQ(value("LC_MESSAGES"), "zh_CN.UTF-8");
+    EXPECT_EQ(value("LC_TIME"), "zh_CN.UTF-8");
+    EXPECT_EQ(value("LANGUAGE"), "zh_CN");
+    EXPECT_EQ(value("LC_CTYPE"), "en_US.UTF-8");
+    EXPECT_EQ(value("LC_NUMERIC"), "en_US.UTF-8");
+    chinese.Release();
+    EXPECT_EQ(value("LC_ALL"), "en_US.UTF-8");
+    EXPECT_EQ(value("LANGUAGE"), "en_US:en");
+    EXPECT_EQ(value("LC_PAPER"), "de_DE.UTF-8");
+    EXPECT_EQ(value("LC_CTYPE"), "(unset)");
+  }
+  for (const auto& [name, was] : before) {
+    if (was == "(unset)") ::unsetenv(name.c_str());
+    else ::setenv(name.c_str(), was.c_str(), 1);
+  }
+  std::setlocale(LC_ALL, "");
 }
 
 }  // namespace

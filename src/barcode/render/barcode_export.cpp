@@ -369,8 +369,7 @@ Text BarcodeExport_WriteFile(const std::string& fileName, const LabelObject& obj
     return Tr("（不支持的图片类型：文件名须以 .bmp、.jpg、.tif、.wmf 或 .emf 结尾）");
   if (WriteByExtension(fileName, ext, object)) return Text();
   if (Barcode_RenderForExport(object).empty()) return Tr("（条码的数据无法编码）");
-  const Text cause = File_WriteFailureCause(fileName);
-  return cause.empty() ? Tr("（文件无法写入）") : cause;
+  return File_WriteFailureCause(fileName);
 }
 
 void BarcodeExport_Save(const LabelObject* object, const Text& appTitle) {

@@ -2,6 +2,9 @@
 // files by their headers, and the command's messages.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "barcode/render/barcode_export.h"
 #include "model/global_state.h"
 #include "platform/files.h"
@@ -235,10 +238,13 @@ TEST_F(BarcodeExportTest, CommandReportsWhatHappened) {
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
   ui.AnswerFile(dir_.File("x.gif"));
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
+  ui.AnswerFile(dir_.File(std::string(300, 'x') + ".bmp"));  // a cause none of the known ones names
+  BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);  // cancelled: nothing shown
   EXPECT_EQ(ui.MessagesUtf8(),
             (std::vector<std::string>{"条码图片导出成功！", "条码图片导出失败！（文件夹不存在）",
-                                      "条码图片导出失败！（不支持的图片类型：文件名须以 .bmp、.jpg、.tif、.wmf 或 .emf 结尾）"}));
+                                      "条码图片导出失败！（不支持的图片类型：文件名须以 .bmp、.jpg、.tif、.wmf 或 .emf 结尾）",
+                                      std::string("条码图片导出失败！（") + std::strerror(ENAMETOOLONG) + "）"}));
   EXPECT_TRUE(File_IsRegular(dir_.File("ok.bmp")));
   EXPECT_DOUBLE_EQ(TestDoc().viewZoom, 1.5);
 
@@ -247,7 +253,7 @@ TEST_F(BarcodeExportTest, CommandReportsWhatHappened) {
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
   TestDoc().currentObjectIndex = 0;
   BarcodeExport_Save(Objects_At(TestDoc(), TestDoc().currentObjectIndex), state().appTitle);
-  EXPECT_EQ(ui.MessagesUtf8().size(), 3u);
+  EXPECT_EQ(ui.MessagesUtf8().size(), 4u);
 }
 
 }  // namespace
