@@ -433,5 +433,100 @@ TEST_F(DataHostile, ADataSourceReaderThatHangsCrashesOrGarblesEndsItsCall) {
   else unsetenv("KORVANT_HELPER_DIR");
 }
 
+// The bound of a call while a file source reads its files counts from the
+// reader's last progress: a stand-in reader that reports progress every
+// tenth of a second for four seconds (twice the short bound, each report
+// far within it) opens and answers; one that then goes quiet is ended at
+// the bound. It takes each request before it answers.
+TEST_F(DataHostile, AReaderThatReportsProgressIsBoundedByTheTimeWithoutIt) {
+  const char* script = R"(#!/usr/bin/env python3
+import os, struct, sys, time
+quiet = os.environ.get("KV_FAKE_QUIET") == "1"
+def take():
+    head = sys.stdin.buffer.read(5)
+    if len(head) < 5: sys.exit(0)
+    sys.stdin.buffer.read(struct.unpack("<I", head[1:])[0])
+def say(b): sys.stdout.buffer.write(b); sys.stdout.buffer.flush()
+def progress():
+    for _ in range(40):
+        say(b"+\0\0\0\0"); time.sleep(0.1)
+take(); progress()
+if quiet: time.sleep(300)
+say(b"Z\7\0\0\0\1\0\0\0\0\0\"")
+take(); progress()
+say(b"Z\6\0\0\0\1\0\0\0\0\0")
+take()
+)";
+  const char* saved = std::getenv("KORVANT_HELPER_DIR");
+  const std::string savedDir = saved ? saved : "";
+  test::TempDir fake;
+  const std::string program = fake.Write("korvant-file-reader", script);
+  ::chmod(program.c_str(), 0755);
+  setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+  BackendOptions options;
+  options.readOnly = true;
+  options.connectTimeout = options.commandTimeout = 1;
+  for (const bool quiet : {false, true}) {
+    setenv("KV_FAKE_QUIET", quiet ? "1" : "0", 1);
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    auto db = Backend_Open("Driver={Microsoft Text Driver (*.txt; *.csv)};Dbq=" + fake.path() + ";", options, &error);
+    if (quiet) {
+      EXPECT_FALSE(db);
+      EXPECT_NE(error.find("did not answer within 2 s"), std::string::npos) << error;
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      EXPECT_LT(seconds, 4 + 2 + kSlack);  // the progress, the bound: far below the sleep
+    } else {
+      ASSERT_TRUE(db) << error;
+      EXPECT_TRUE(db->Query("select 1")) << db->LastError();
+    }
+  }
+  unsetenv("KV_FAKE_QUIET");
+  if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);
+  else unsetenv("KORVANT_HELPER_DIR");
+}
+
+// A workbook of 300,000 rows read by the real reader under a bound of a
+// second: its opening and its table's loading report their progress, so it
+// counts its rows however long the reading takes; a sheet that inflates a
+// thousandfold, stated as small or as it is, is still refused.
+TEST_F(DataHostile, AWorkbookReadsPastItsBoundWhileItProgressesAndABombIsStillRefused) {
+  constexpr int kRows = 300000;
+  std::string sheet = "<worksheet><sheetData>";
+  std::uint64_t mix = 88172645463325252ull;
+  char row[160];
+  for (int r = 1; r <= kRows; ++r) {
+    mix ^= mix << 13, mix ^= mix >> 7, mix ^= mix << 17;
+    std::snprintf(row, sizeof row,
+                  "<row r=\"%d\"><c r=\"A%d\" t=\"inlineStr\"><is><t>G%08d-%010llx</t></is></c>"
+                  "<c r=\"B%d\"><v>%d.%04d</v></c></row>",
+                  r, r, r, static_cast<unsigned long long>(mix & 0xFFFFFFFFFFull), r, int(mix % 100000),
+                  int((mix >> 20) % 10000));
+    sheet += row;
+  }
+  std::vector<Part> parts = Workbook("", {});
+  parts[2].head = sheet + "</sheetData></worksheet>";
+  const std::string honest = dir_.File("honest.xlsx");
+  WriteZip(honest, parts);
+  std::string().swap(parts[2].head);
+  std::string().swap(sheet);
+  setenv("KORVANT_STATEMENT_SECONDS", "1", 1);
+  {
+    AdoConnection c;
+    ASSERT_TRUE(c.OpenWithMode(ExcelText(honest), kAdoModeRead)) << c.LastError();
+    AdoRecordset rs;
+    rs.SetConnection(c);
+    ASSERT_TRUE(rs.Open("select count(*) from [Sheet1$]")) << rs.LastError();
+    EXPECT_EQ(rs.GetFieldText(0), std::to_string(kRows));
+  }
+  // A sheet of 260 MB from a few hundred KB.
+  parts[2] = {"xl/worksheets/sheet1.xml", "<worksheet><sheetData>", "<row><c><v>1</v></c></row>", "</sheetData></worksheet>",
+              std::size_t(10) << 20};
+  const std::string bomb = dir_.File("bomb.xlsx");
+  WriteZip(bomb, parts);
+  ExpectRefused("a sheet inflating a thousandfold", ExcelText(bomb), "select * from [Sheet1$]");
+  unsetenv("KORVANT_STATEMENT_SECONDS");
+}
+
 }  // namespace
 }  // namespace kv

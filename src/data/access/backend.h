@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ struct BackendOptions {
   bool readOnly = false;  // ADO mode adModeRead (1): no statement may change data
   int connectTimeout = 15;
   int commandTimeout = 30;  // seconds a statement may run (0: no bound); a stop request ends it too
+  // Told true while a file source reads its files (as it opens, and as a
+  // statement first loads a table) and false after: the reader child
+  // reports its progress then, so that time bounds that part by progress.
+  std::function<void(bool)> readingFiles;
 };
 
 class DataBackend {

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -28,8 +31,12 @@ constexpr std::size_t kMaxRequest = std::size_t(64) << 20;
 constexpr std::size_t kFlushBytes = std::size_t(256) << 10;
 
 std::string out;
+// Held while a record goes out: the progress reporter writes between
+// the records of the call.
+std::mutex writeLock;
 
 void Flush() {
+  std::lock_guard<std::mutex> hold(writeLock);
   std::size_t at = 0;
   while (at < out.size()) {
     const ssize_t n = ::write(STDOUT_FILENO, out.data() + at, out.size() - at);
@@ -105,6 +112,74 @@ void WatchTheProgram() {
     }
   }).detach();
 }
+
+// While a file source reads its files, every kProgressMilliseconds in
+// which it read more bytes than it had (any read: its files, the
+// readers of the fragile formats, its working files) and read at least
+// kProgressBytesPerSecond of them per second of processor time, a
+// progress record ('+') tells the program, which bounds that part of a
+// call by the time without progress rather than by its whole time: a
+// large file reads on a busy machine, a reader that spins or waits
+// without reading is ended at the call's bound.
+class ReadProgress {
+ public:
+  void Start() {
+    std::thread([this] { Watch(); }).detach();
+  }
+  void Set(bool reading) {
+    std::lock_guard<std::mutex> hold(writeLock);
+    if (reading) Sample(bytes_, cpu_);
+    reading_ = reading;
+  }
+
+ private:
+  static constexpr int kProgressMilliseconds = 250;
+  static constexpr double kProgressBytesPerSecond = 256.0 * 1024;
+
+  // Bytes this process has read (any read) and its processor seconds.
+  static bool Sample(long long& bytes, double& cpu) {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    cpu = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    if (!f) return false;
+    char line[128];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) found = std::sscanf(line, "rchar: %lld", &bytes) == 1;
+    std::fclose(f);
+    return found;
+  }
+
+  void Watch() {
+    while (true) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kProgressMilliseconds));
+      std::lock_guard<std::mutex> hold(writeLock);
+      long long bytes = 0;
+      double cpu = 0;
+      if (!reading_ || !Sample(bytes, cpu)) continue;
+      const long long read = bytes - bytes_;
+      const double spent = cpu - cpu_;
+      if (read <= 0 || double(read) < kProgressBytesPerSecond * spent) continue;
+      bytes_ = bytes;
+      cpu_ = cpu;
+      static const char record[5] = {'+', 0, 0, 0, 0};
+      for (std::size_t at = 0; at < sizeof record;) {
+        const ssize_t n = ::write(STDOUT_FILENO, record + at, sizeof record - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) std::_Exit(3);
+        at += static_cast<std::size_t>(n);
+      }
+    }
+  }
+
+  // Under writeLock: whether the files are being read, and what was read
+  // and spent at the last progress.
+  bool reading_ = false;
+  long long bytes_ = 0;
+  double cpu_ = 0;
+};
+
+ReadProgress progress;
 
 // The rows of the last spool ('P'): a private database file of SQLite's
 // own (deleted as it opens, so nothing is left behind whatever ends the
@@ -328,6 +403,7 @@ int BackendChild_Serve() {
   using serve::Reply;
   using serve::Serve;
   serve::WatchTheProgram();
+  serve::progress.Start();
   WireStream in(serve::kMaxRequest);
   std::unique_ptr<DataBackend> backend;
   struct Unwatch {
@@ -348,6 +424,7 @@ int BackendChild_Serve() {
           BackendOptions options;
           WireCursor c(payload);
           if (tag != 'O' || !serve::ReadOptions(c, request, options)) return 2;
+          options.readingFiles = [](bool reading) { serve::progress.Set(reading); };
           std::string error;
           backend = Backend_OpenHere(request, options, &error);
           if (!backend) {

@@ -16,6 +16,8 @@
 //   'G' a field: type, defined size, attributes (u32), name (text)
 //   'W' a row: each value
 //   'U' a table: type (text), name (text)
+//   '+' progress (empty), before any other record of a call, while a file
+//       source reads its files: the program's bound counts from the last
 // Rows are sent as the engine's result is walked, each row freed once sent;
 // a spool sends its fields, and 'H' the rows asked for.
 #pragma once

@@ -22,6 +22,25 @@ std::unique_ptr<DataBackend> Backend_OpenHere(const BackendRequest& request, con
       if (error) *error = c.refusal;
       return nullptr;
     }
+    // The file engines read their files as they open (every sheet of a
+    // workbook, the catalog of an Access file).
+    struct Reading {
+      const BackendOptions& options;
+      bool on = false;
+      void Set(bool v) {
+        if (options.readingFiles && on != v) options.readingFiles(v);
+        on = v;
+      }
+      ~Reading() { Set(false); }
+    } reading{options};
+    switch (c.kind) {
+      case BackendKind::kText:
+      case BackendKind::kDbf:
+      case BackendKind::kExcel:
+      case BackendKind::kAccess:
+      case BackendKind::kEdb: reading.Set(true); break;
+      default: break;
+    }
     switch (c.kind) {
       case BackendKind::kNone:
         if (error) *error = "the connection text names no data source";
@@ -57,6 +76,7 @@ std::unique_ptr<DataBackend> Backend_OpenHere(const BackendRequest& request, con
         if (c.sqliteDriver && options.readOnly) return SqliteBackend_Open(c.path, options, error);
         return OdbcBackend_Open(c.odbcText, options, error);
     }
+    reading.Set(false);
     if (!source) return nullptr;
     return FileSourceBackend::Make(std::move(source), options, error);
   } catch (const std::bad_alloc&) {

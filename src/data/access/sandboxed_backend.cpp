@@ -1,6 +1,7 @@
 // The program's side of the data source reader (backend_child.h): a
 // DataBackend whose calls run in the reader child. Each call waits for its
-// reply at most the statement's bound and a second more, and ends at a stop
+// reply at most the statement's bound and a second more (counted from the
+// reader's last progress while a file source reads its files), and ends at a stop
 // request; either ends the child (a MariaDB/MySQL one given a second to end
 // the server's statement), which is started again (and the source opened again) for the
 // next call.
@@ -260,7 +261,9 @@ class ReaderBackend : public DataBackend {
       at += static_cast<std::size_t>(n);
     }
     const double bound = Bound(tag);
-    const auto start = std::chrono::steady_clock::now();
+    // While a file source reads its files the reader reports progress
+    // ('+'): the bound counts from the last of it.
+    auto start = std::chrono::steady_clock::now();
     try {
       if (buffer_.empty()) buffer_.resize(1 << 18);
       while (true) {
@@ -284,6 +287,10 @@ class ReaderBackend : public DataBackend {
         std::string_view record;
         while (stream_.Next(t, record)) {
           if (t == 'Z') return Finish(record, extra);
+          if (t == '+') {
+            start = std::chrono::steady_clock::now();
+            continue;
+          }
           if (!take || !take(t, record)) {
             if (lastError_.empty()) return Ended("the data source reader sent a damaged reply", BackendFailure::kReader);
             return Ended(lastError_, failure_);

@@ -418,6 +418,7 @@ std::unique_ptr<FileSourceBackend> FileSourceBackend::Make(std::unique_ptr<Table
                                                            const BackendOptions& options, std::string* error) {
   std::unique_ptr<FileSourceBackend> b(new FileSourceBackend());
   b->timeoutSeconds_ = options.commandTimeout;
+  b->readingFiles_ = options.readingFiles;
   b->source_ = std::move(source);
   if (sqlite3_open_v2("", &b->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
       !Exec(b->db_, "PRAGMA cache_size=-8192") || !Exec(b->db_, "PRAGMA journal_mode=OFF") ||
@@ -453,6 +454,7 @@ bool FileSourceBackend::LoadNamed(const std::string& sql) {
       BackendFailure why = BackendFailure::kDamaged;
       loading_ = true;
       Exec(db_, "PRAGMA query_only=0");
+      if (readingFiles_) readingFiles_(true);
       {
         SqliteTableWriter writer(db_, table);
         try {
@@ -463,6 +465,7 @@ bool FileSourceBackend::LoadNamed(const std::string& sql) {
           why = BackendFailure::kTooLarge;
         }
       }
+      if (readingFiles_) readingFiles_(false);
       if (!ok) {
         Exec(db_, "PRAGMA query_only=1");
         loading_ = false;

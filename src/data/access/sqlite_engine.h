@@ -117,6 +117,7 @@ class FileSourceBackend : public DataBackend {
   std::vector<bool> loaded_;
   bool loading_ = false;  // the engine's own statements run while loading a table
   int timeoutSeconds_ = 0;
+  std::function<void(bool)> readingFiles_;  // BackendOptions::readingFiles
 };
 
 // An SQLite database file, opened read-only (or read-write when asked);
