@@ -20,6 +20,7 @@
 #include "data/access/backend.h"
 #include "data/access/sandbox.h"
 #include "platform/edb/edb.h"
+#include "platform/stop_request.h"
 #include "test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -526,6 +527,43 @@ TEST_F(DataHostile, AWorkbookReadsPastItsBoundWhileItProgressesAndABombIsStillRe
   WriteZip(bomb, parts);
   ExpectRefused("a sheet inflating a thousandfold", ExcelText(bomb), "select * from [Sheet1$]");
   unsetenv("KORVANT_STATEMENT_SECONDS");
+}
+
+// A stop asked for while the reader works ends the call as stopped, long
+// before its bound of half a minute: a statement that never ends, and the
+// open of a reader that never answers.
+TEST_F(DataHostile, AStopEndsTheReadersCall) {
+  const std::string path = dir_.File("goods.db");
+  sqlite3* made = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &made), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(made, "create table goods(code text)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(made);
+  BackendOptions options;
+  options.readOnly = true;
+  options.connectTimeout = options.commandTimeout = 30;
+  std::string error;
+  auto db = Backend_OpenSqliteFile(path, options, &error);
+  ASSERT_TRUE(db) << error;
+  // A stop: asked for before the call, while a statement that never ends
+  // runs, and the open of a reader that never answers.
+  StopRequest_SetByUser();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(db->Query("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"));
+  EXPECT_EQ(db->LastFailure(), BackendFailure::kStopped) << db->LastError();
+  EXPECT_NE(db->LastError().find("stopped"), std::string::npos) << db->LastError();
+  const char* saved = std::getenv("KORVANT_HELPER_DIR");
+  const std::string savedDir = saved ? saved : "";
+  test::TempDir fake;
+  const std::string program = fake.Write("korvant-file-reader", "#!/bin/sh\nexec sleep 300\n");
+  ::chmod(program.c_str(), 0755);
+  setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+  BackendFailure why = BackendFailure::kNone;
+  EXPECT_FALSE(Backend_OpenSqliteFile(path, options, &error, &why));
+  EXPECT_EQ(why, BackendFailure::kStopped) << error;
+  if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);
+  else unsetenv("KORVANT_HELPER_DIR");
+  StopRequest_WithdrawUsers();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2 * kSlack);
 }
 
 }  // namespace

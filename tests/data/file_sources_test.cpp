@@ -827,6 +827,10 @@ TEST(SqliteSources, InstrAnswersAsTheEngineDoesOnEveryByteClassInOneSearch) {
       "instr('a' || " + run + ", " + run + ")",
       "instr(" + run + " || 'b', " + run + " || 'b')",
       "instr(cast(x'C3' as text) || " + run + ", substr(" + run + ", 1, 150000))",
+      // A text that starts with continuation bytes, matched after them.
+      "instr(cast(x'80' as text) || 'ab', 'b')",
+      "instr(cast(x'9C9C' as text) || '\xE4\xB8\xAD" "a', 'a')",
+      "instr(substr(cast(x'E69C9C' as text) || 'xy', 2), 'y')",
   };
   for (const std::string& c : cases) {
     const std::string sql = "select " + c;
