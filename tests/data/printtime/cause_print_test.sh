@@ -33,6 +33,23 @@ db.execute("update goods set big = ?", ("x" * 12000000,))
 db.commit()
 PY
 }
+# A workbook of 300,000 rows (13 MB) that takes seconds to open, as t.xls
+# (its content decides how it is read).
+big_workbook() {
+  python3 - "$1/t.xls" <<'PY'
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED)
+z.writestr("xl/workbook.xml", '<workbook xmlns:r="r"><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>')
+z.writestr("xl/_rels/workbook.xml.rels", '<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>')
+with z.open("xl/worksheets/sheet1.xml", "w", force_zip64=True) as f:
+    f.write(b"<worksheet><sheetData>")
+    for r in range(1, 300001):
+        f.write(b'<row r="%d"><c r="A%d" t="inlineStr"><is><t>G%08d-%x</t></is></c><c r="B%d"><v>%d</v></c></row>'
+                % (r, r, r, (r * 2654435761) % (1 << 40), r, (r * 7907) % 100003))
+    f.write(b"</sheetData></worksheet>")
+z.close()
+PY
+}
 # The records table is a view that takes minutes to give its first row.
 slow_view() {
   python3 - "$1/goods.db" <<'PY'
@@ -102,6 +119,7 @@ cheap like on a long text|sqlite|select code, name from goods where big not like
 stop while the records load|sqlite-range||slow_view|1.5|5|打印被中止，标签没有全部打印。|
 random dbf|dbf||random_dbf||4|文件过大或已损坏：t.dbf|请联系我们获取技术支持
 random workbook|xls||random_xls||4|文件过大或已损坏：t.xls|查询语句有误
+stop while the workbook opens|xls||big_workbook|1.5|5|打印被中止，标签没有全部打印。|连接EXCEL数据表失败
 record file whose pages loop|edb||looping_edb||4|文件过大或已损坏：t.edb|
 first value past 1 MB beside an old label.pdf|sqlite|select printf('%.*c', 1100000, 'x') as code, name from goods|stale_pdf||4|数据源“sqlite”第1条记录的字段值过长（超过1MB），无法打印！|PDF 文件
 repeat past max_allowed_packet|mysql|select repeat('x', 1000000000) as code from goods|||4|的查询结果中有值被服务器按其限制截断或置空，无法打印！|
@@ -145,7 +163,7 @@ while IFS='|' read -r name source statement change stop want said notsaid; do
   echo "ok: $name: $(tr '\r\n' '  ' <"$work/stderr")"
   ran=$((ran + 1))
 done <<<"$rows"
-[ $ran -ge 11 ] || fail "only $ran rows ran"
+[ $ran -ge 12 ] || fail "only $ran rows ran"
 
 # A data source reader that is missing, cannot run, never answers, garbles
 # its reply or is ended by a signal as the statement runs: the run names the

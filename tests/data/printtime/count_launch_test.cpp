@@ -404,7 +404,8 @@ TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
 // below what holding the records takes, every record prints, and with the
 // data file gone between the count and the print (where the page header is
 // merged; a second run or a second reader would open it again) the job
-// still prints every record as it was counted.
+// still prints every record as it was counted. A text file, read a line
+// at a time as the job prints, is named as changed instead.
 TEST_F(LaunchTest, RecordsComeAWindowAtATimeFromOneRunOfTheStatement) {
   constexpr int kRecords = 20000;
   const std::string wide(2000, 'w');  // 40 MB of records in all
@@ -428,10 +429,14 @@ TEST_F(LaunchTest, RecordsComeAWindowAtATimeFromOneRunOfTheStatement) {
     const char* name;
     DataSourceSettings settings;
     std::string file;  // removed after the count
+    bool kept;         // its records were read as it was counted
   };
   const Case cases[] = {
-      {"SQLite file", Sqlite(MakeSqlite("big.db", rows), "sql|select code, name from goods", 0), dir_.File("big.db")},
-      {"text folder", text, folder + "/list.csv"},
+      {"SQLite file", Sqlite(MakeSqlite("big.db", rows), "sql|select code, name from goods", 0), dir_.File("big.db"),
+       true},
+      {"text folder", text, folder + "/list.csv", true},
+      // Read a line at a time as it prints: the job names the file and stops.
+      {"text file", Csv("list.csv", lines, "", kRecords), dir_.File("list.csv"), false},
   };
   setenv("KORVANT_READER_MEMORY_MB", "64", 1);
   // A time bound far above the work (40 MB through the text engine takes
@@ -453,9 +458,16 @@ TEST_F(LaunchTest, RecordsComeAWindowAtATimeFromOneRunOfTheStatement) {
       if (job.Value(code).text != "C" + std::to_string(labels) || job.Value(name).text != wide) ++wrong;
     };
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted) << c.name;
-    EXPECT_EQ(labels, kRecords) << c.name;
+    const PrintJobOutcome outcome = Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0);
     EXPECT_EQ(wrong, 0) << c.name;
+    if (!c.kept) {
+      EXPECT_EQ(labels, 0) << c.name;
+      EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据文件“" + c.file + "”在打印中被改动，第1条记录已无法读取，打印已停止！"})
+          << c.name;
+      continue;
+    }
+    EXPECT_EQ(outcome, PrintJobOutcome::kCompleted) << c.name;
+    EXPECT_EQ(labels, kRecords) << c.name;
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{}) << c.name;
   }
   unsetenv("KORVANT_READER_MEMORY_MB");
