@@ -1,0 +1,246 @@
+// The main window under a real X server and window manager, driven with
+// real X events (xdotool's XTEST clicks and keys) as a user drives it:
+// what the offscreen platform cannot show (the window system's own focus,
+// keys typed as keysyms, the picture on the screen). Run by
+// x_window_test.sh, which starts the server at each screen size.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
+#include <QWindow>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "designer/main_window.h"
+#include "designer/program.h"
+#include "designer_core/page_view.h"
+#include "designer_core/start_up.h"
+#include "model/global_state.h"
+#include "model/label_document.h"
+#include "model/label_object.h"
+#include "platform/text.h"
+#include "test_support.h"
+
+namespace kv {
+namespace {
+
+// Long enough for the busiest machine; a condition met ends the wait at once.
+constexpr int kWaitMs = 60000;
+
+// Counts the mouse releases and key releases the application receives.
+class EventCounter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched->isWidgetType()) {
+      if (event->type() == QEvent::MouseButtonRelease) ++releases;
+      if (event->type() == QEvent::KeyRelease) ++keyReleases;
+    }
+    return false;
+  }
+  int releases = 0;
+  int keyReleases = 0;
+};
+
+class XWindowTest : public test::StateTest {
+ protected:
+  void SetUp() override {
+    StateTest::SetUp();
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "not on an X server";
+    qApp->installEventFilter(&counter_);
+    // As the program's start-up makes and shows it.
+    window_ = Program_MakeDesigner();
+    test::TestDoc_Use(&window_->Document());
+    MainWindow_LoadViewSettings(TestDoc());
+    window_->ShowAtLastPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), kWaitMs));
+    Label_NewFromIniDefaults(TestDoc());
+    PageView_Window().Redraw();
+    canvas_ = window_->findChild<QWidget*>(QStringLiteral("主画板组件"));
+    ASSERT_NE(canvas_, nullptr);
+    // The window manager has placed and sized it: the layout is settled.
+    QTest::qWait(200);
+  }
+  void TearDown() override {
+    qApp->removeEventFilter(&counter_);
+    test::TestDoc_Use(nullptr);
+    window_.reset();
+    StateTest::TearDown();
+  }
+
+  // Runs xdotool with args while the application goes on taking its events.
+  static void Xdo(const QStringList& args) {
+    QProcess xdo;
+    xdo.start(QStringLiteral("xdotool"), args);
+    ASSERT_TRUE(xdo.waitForStarted(kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xdo.state() == QProcess::NotRunning; }, kWaitMs));
+    ASSERT_EQ(xdo.exitCode(), 0) << xdo.readAllStandardError().toStdString();
+  }
+  // A real click at a point of widget w, returned once the application has
+  // taken the release.
+  void ClickAt(QWidget* w, QPoint local) {
+    const QPoint p = w->mapToGlobal(local);
+    const int before = counter_.releases;
+    Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter_.releases > before; }, kWaitMs)) << "the click never came";
+  }
+  void Click(QWidget* w) { ClickAt(w, w->rect().center()); }
+  // Text typed as X keysyms (a character the keyboard has no key for is
+  // given a spare keycode for the time it is typed), returned once the
+  // application has taken each key's release.
+  void Type(const QString& text) {
+    const int before = counter_.keyReleases;
+    Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter_.keyReleases >= before + int(text.size()); }, kWaitMs))
+        << "the keys never came";
+  }
+  void Keys(const QString& keys) {
+    const int before = counter_.keyReleases;
+    Xdo({QStringLiteral("key"), keys});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter_.keyReleases > before; }, kWaitMs)) << "the key never came";
+  }
+  // The tool button of the drawing tool bar for tool number n, clicked.
+  void Tool(int n) {
+    QAction* a = window_->findChild<QAction*>(QStringLiteral("画图工具条_%1").arg(n));
+    ASSERT_NE(a, nullptr);
+    QWidget* button = nullptr;
+    for (QToolBar* bar : window_->findChildren<QToolBar*>())
+      if (QWidget* w = bar->widgetForAction(a)) button = w;
+    ASSERT_NE(button, nullptr);
+    Click(button);
+  }
+  template <class W>
+  W* Find(const char* name) {
+    W* w = window_->findChild<W*>(QString::fromUtf8(name));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  // What the screen shows of widget w, read back from the X server.
+  static QImage OnScreen(QWidget* w) {
+    const QPoint at = w->mapToGlobal(QPoint());
+    return w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage();
+  }
+  // The whole screen into the folder KV_SCREENSHOT_DIR names.
+  static void Screenshot(const QString& name) {
+    const char* dir = std::getenv("KV_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                 QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png"))});
+  }
+
+  std::unique_ptr<MainWindow> window_;
+  QWidget* canvas_ = nullptr;
+  EventCounter counter_;
+};
+
+// The dark pixels and the selection handles' green of a picture.
+struct MarksAndInk {
+  QRect marks, ink;
+};
+MarksAndInk FindMarksAndInk(const QImage& shown) {
+  MarksAndInk found;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QColor c = shown.pixelColor(x, y);
+      if (c.red() < 40 && c.blue() < 40 && c.green() > 100) found.marks |= QRect(x, y, 1, 1);
+      else if (c.red() < 70 && c.green() < 70 && c.blue() < 70) found.ink |= QRect(x, y, 1, 1);
+    }
+  return found;
+}
+
+// The selection handles enclose the symbol the screen shows after each
+// step a user takes with real clicks: an EAN-13 placed, its add-on ticked,
+// reselected; a PDF417 placed.
+TEST_F(XWindowTest, HandlesEncloseTheSymbolOnTheScreen) {
+  auto* symbology = Find<QComboBox>("条码类型组合框");
+  auto* addOn = Find<QAbstractButton>("条码附加码选择框");
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+  };
+  const QPoint place = canvas_->rect().center();
+  const Step steps[] = {
+      {"linear_placed", [&] { Tool(1); ClickAt(canvas_, place); }},
+      {"ean13_chosen", [&] {
+         Click(symbology);
+         Keys(QStringLiteral("Home"));
+         Keys(QStringLiteral("Return"));
+         ASSERT_TRUE(QTest::qWaitFor([&] { return symbology->currentIndex() == 0; }, kWaitMs));
+       }},
+      {"addon_ticked", [&] { Click(addOn); }},
+      {"reselected", [&] { ClickAt(canvas_, QPoint(5, 5)); ClickAt(canvas_, place); }},
+      {"pdf417_placed", [&] {
+         Keys(QStringLiteral("Delete"));  // the EAN-13 goes: one symbol on the canvas at a time
+         ASSERT_TRUE(QTest::qWaitFor([&] { return TestDoc().labelObjects.Count() == 0; }, kWaitMs));
+         Tool(2);
+         ClickAt(canvas_, place);
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.act();
+    if (HasFatalFailure()) return;
+    // The canvas repaints within the turns of the loop that follow.
+    QTest::qWait(300);
+    Screenshot(QStringLiteral("handles_%1").arg(QString::fromUtf8(step.name)));
+    const LabelObject* o = TestDoc().currentObjectIndex > 0 ? Objects_At(TestDoc(), TestDoc().currentObjectIndex) : nullptr;
+    ASSERT_NE(o, nullptr);
+    QImage shown = OnScreen(canvas_);
+    const MarksAndInk found = FindMarksAndInk(shown);
+    ASSERT_FALSE(found.ink.isEmpty());
+    ASSERT_FALSE(found.marks.isEmpty());
+    EXPECT_TRUE(found.marks.contains(found.ink)) << "handles " << found.marks.x() << "," << found.marks.y() << " "
+                                                 << found.marks.width() << "x" << found.marks.height() << ", ink "
+                                                 << found.ink.x() << "," << found.ink.y() << " " << found.ink.width() << "x"
+                                                 << found.ink.height();
+  }
+}
+
+// Chinese typed into the 2-D data box as X keysyms, then a click on a
+// box of the position bar and keys typed a moment later, as a user types
+// on: the keys go to the box clicked, and the data box keeps the Chinese.
+TEST_F(XWindowTest, AfterChineseKeysymsAClickTakesTheNextKeysElsewhere) {
+  Tool(2);
+  ClickAt(canvas_, canvas_->rect().center());
+  ASSERT_EQ(TestDoc().labelObjects.Count(), 1);
+  auto* data = Find<QPlainTextEdit>("二维_条码数字编辑框");
+  ASSERT_NE(data, nullptr);
+  const char* boxes[] = {"状左边框", "状顶边框", "状左边框", "状顶边框"};
+  int round = 0;
+  for (const char* name : boxes) {
+    SCOPED_TRACE(name);
+    auto* box = Find<QLineEdit>(name);
+    ASSERT_NE(box, nullptr);
+    ClickAt(data->viewport(), QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == data; }, kWaitMs));
+    Keys(QStringLiteral("ctrl+a"));
+    Type(QStringLiteral("中文"));
+    ASSERT_EQ(data->toPlainText(), QStringLiteral("中文"));
+    if (round == 0) Screenshot(QStringLiteral("ime_typed"));
+    QTest::qWait(500);
+    ClickAt(box, QPoint(box->width() - 8, box->height() / 2));
+    QTest::qWait(200);
+    Type(QStringLiteral("12"));
+    if (round++ == 0) Screenshot(QStringLiteral("ime_after_click"));
+    EXPECT_EQ(data->toPlainText(), QStringLiteral("中文"));
+    EXPECT_TRUE(box->text().endsWith(QStringLiteral("12"))) << box->text().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    // The position typed is applied (Return) before the next round.
+    Keys(QStringLiteral("Return"));
+  }
+}
+
+}  // namespace
+}  // namespace kv
