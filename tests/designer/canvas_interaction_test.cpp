@@ -838,6 +838,10 @@ TEST_F(CanvasInteractionTest, TheBoxOfABarcodeFollowsItsDrawnSymbol) {
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return);
   };
+  const auto sizeIndex = [this](const char* text) {
+    auto* c = window_->findChild<QComboBox*>(QStringLiteral("条码字号组合框"));
+    return c ? c->findText(QString::fromUtf8(text)) : -1;
+  };
   const auto place = [this](int button, float width = 0) {
     // The symbol before goes: each is measured alone.
     if (!TestDoc().labelObjects.Empty()) {
@@ -866,6 +870,16 @@ TEST_F(CanvasInteractionTest, TheBoxOfABarcodeFollowsItsDrawnSymbol) {
        }},
       {"its data typed", [&] { typeData("条码数字编辑框", QStringLiteral("69012345678954321")); }},
       {"turned a quarter", [&] { click("条码90单选框"); }},
+      {"EAN-13 with a larger font", [&] { combo("条码类型组合框", 0, 24); place(1); combo("条码字号组合框", sizeIndex("二号")); }},
+      {"its add-on ticked", [&] { click("条码附加码选择框"); }},
+      {"a font larger still", [&] { combo("条码字号组合框", sizeIndex("28")); }},
+      {"a five-digit add-on at that font", [&] {
+         test::WithWindow("附加码设置窗口", [](QWidget* w) {
+           w->findChild<QComboBox*>(QStringLiteral("样式组合框"))->setCurrentIndex(1);
+           w->findChild<QPushButton*>(QStringLiteral("确认"))->click();
+         }, [&] { click("条码附加码设置按钮"); });
+       }},
+      {"its add-on taken off", [&] { click("条码附加码选择框"); }},
       {"EAN-13 dragged", [&] { combo("条码类型组合框", 0, 24); place(1, 2600); }},
       {"its add-on ticked", [&] { click("条码附加码选择框"); }},
       {"reselected", [&] { Click(At(200, 200)); Click(At(1700, 1700)); }},

@@ -1,5 +1,6 @@
 #include "barcode/render/barcode_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -338,6 +339,24 @@ void Barcode_WriteHumanText(BarcodeTarget& target, const HumanTextInput& in) {
   }
   const float p = in.symbolLength;
   float x = in.x, y = in.y;
+  // An add-on's digits stay over its bars, as the main digits stay between
+  // the guards: past them they would leave the symbol's box. A font too
+  // large for them writes them at the largest size that fits, found by
+  // halving (a stored size may be two thousand million points).
+  if (const int full = target.FontSize(); (in.code == 28 || in.code == 29) && tw > p && p >= 1 && full > 1) {
+    int low = 1, high = full;  // high does not fit
+    while (high - low > 1) {
+      const int middle = low + (high - low) / 2;
+      target.SetFontSize(middle);
+      (target.Width(text) <= p ? low : high) = middle;
+    }
+    target.SetFontSize(low);
+    const float d = (p - float(target.Width(text))) / 2;
+    Frame_Move(in.rotation, x, y, std::max(0.0f, d), 0);
+    target.Write(Saturate32(x), Saturate32(y), text);
+    target.SetFontSize(full);
+    return;
+  }
   if (in.alignment == kBarcodeTextCentre || in.alignment == kBarcodeTextLeft || in.alignment == kBarcodeTextRight) {
     const float d = in.alignment == kBarcodeTextCentre ? (p - tw) / 2 : in.alignment == kBarcodeTextLeft ? 0 : p - tw;
     Frame_Move(in.rotation, x, y, d, 0);
