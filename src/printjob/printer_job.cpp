@@ -40,8 +40,11 @@ namespace kv {
 // libcups waits in steps of kWatchStepSeconds (its poll, and the socket's
 // own send and receive timeouts) and asks KeepWaiting after each: a step in
 // which the socket's unsent bytes did not change is no progress. A stop
-// request ends a wait that has made no progress for kStopGraceSeconds, so
-// a signal ends a job within a second even while a send is blocked.
+// request ends a send the scheduler has not taken from for kStopGraceSeconds,
+// so a signal ends a job within seconds even while a send is blocked. Once
+// the scheduler holds every byte it is making the job of what was drawn: the
+// wait for its answer ends only at the quiet bound, or the pages drawn before
+// the stop would be lost to a scheduler slow in answering.
 struct SchedulerWatch {
   enum class End { kNone, kQuiet, kStopped };
   double quietSeconds = 30;
@@ -60,7 +63,7 @@ struct SchedulerWatch {
 namespace {
 
 constexpr double kWatchStepSeconds = 0.25;
-constexpr double kStopGraceSeconds = 0.5;
+constexpr double kStopGraceSeconds = 2;
 // libcups's own timeouts, and the socket's, so that a send the scheduler
 // does not take returns to libcups after a step instead of blocking.
 void Watch(http_t* http, SchedulerWatch& watch) {
@@ -113,7 +116,7 @@ int SchedulerWatch::KeepWaiting(http_t* http, void* data) {
     w.queued = queued;
   }
   const double quiet = std::chrono::duration<double>(now - w.progress).count();
-  if (PrintJob_StopRequested() && quiet >= kStopGraceSeconds) {
+  if (PrintJob_StopRequested() && w.queued > 0 && quiet >= kStopGraceSeconds) {
     w.end = End::kStopped;
     return 0;
   }
@@ -484,7 +487,13 @@ bool QtPrintJobDevice::Finish(bool opened) {
     return false;
   }
   const bool sent = SendSpooled();
-  if (sent) watch_->Restart();
+  if (sent) {
+    // libcups waits for the answer's body in one wait of its timeout, without
+    // asking the watch, and a scheduler may save its job files between the
+    // answer's header and its body: the answer gets the whole quiet bound.
+    watch_->Restart();
+    httpSetTimeout(http_, watch_->quietSeconds, &SchedulerWatch::KeepWaiting, watch_.get());
+  }
   bool taken = false;
   if (sent) {
     ipp_t* answer = cupsGetResponse(http_, ("/printers/" + name_).c_str());

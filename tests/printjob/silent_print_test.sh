@@ -193,7 +193,7 @@ case $mode in
     "$tool" make "$work/long.kvz" "${KV_LONG_JOB_LABELS:-100000}" || fail "the long label could not be made"
     # The scheduler freezes during a job: a send it does not take is bounded
     # (here 3 s instead of 30: no progress for that long ends the job with
-    # status 5 and "no answer"), and a signal ends the job within a second
+    # status 5 and "no answer"), and a signal ends the job within seconds
     # while the send is blocked.
     for ending in bound signal; do
       # The bound says the queue did not answer; a stop says the job was
