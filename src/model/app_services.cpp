@@ -237,21 +237,6 @@ std::vector<std::string> RecentFiles_MenuCaptions() {
   return captions;
 }
 
-int PrintRes_ComboIndex(int dpi) {
-  struct Band {
-    int low, high, index;
-  };
-  static constexpr Band kBands[] = {
-      {203, 203, 1},    {191, 209, 0},    {291, 309, 2},   {391, 409, 3},   {591, 609, 4},
-      {1191, 1209, 5},  {116, 124, 6},    {146, 154, 7},   {176, 184, 8},   {236, 244, 9},
-      {356, 364, 10},   {716, 724, 11},   {1436, 1444, 12},
-  };
-  for (const Band& band : kBands) {
-    if (dpi >= band.low && dpi <= band.high) return band.index;
-  }
-  return -1;
-}
-
 int Text_CountWidthUnits(std::string_view text, int units) {
   int count = 0;
   for (std::size_t pos = 0; pos < text.size();) {

@@ -1,7 +1,7 @@
 // Small services that windows and commands call everywhere: path and file
 // queries, the message box, unit conversion on the design canvas, the design
 // canvas's cursor, the looks of the undo and redo buttons, the recent file
-// list, the printer-resolution list and the fitting of text to a printed width.
+// list and the fitting of text to a printed width.
 #pragma once
 
 #include <array>
@@ -121,15 +121,6 @@ void RecentFiles_Save();
 void RecentFiles_Load();
 // The captions of the file menu's recent items: "&n " + name without extension.
 std::vector<std::string> RecentFiles_MenuCaptions();
-
-// ---- Printer resolutions
-
-// Entries of the printer-resolution lists, in list order.
-inline constexpr std::array<const char*, 13> kPrinterResolutionNames = {
-    "200 DPI", "203 DPI", "300 DPI", "400 DPI", "600 DPI", "1200 DPI", "120 DPI",
-    "150 DPI", "180 DPI", "240 DPI", "360 DPI", "720 DPI", "1440 DPI"};
-// 0-based list position of a resolution, -1 for none.
-int PrintRes_ComboIndex(int dpi);
 
 // ---- Fitting text to a width
 

@@ -7,6 +7,7 @@
 #include "designer_core/page_view.h"
 #include "editing/clipboard.h"
 #include "model/app_services.h"
+#include "model/printer_resolutions.h"
 #include "model/global_state.h"
 #include "model/layer_list.h"
 #include "model/translation.h"
@@ -71,13 +72,6 @@ bool Flag(const char* key, const char* def) { return ReadNewsice(key, def) != "0
 // Texts of the boxes go into the settings as UTF-8, exactly as shown.
 std::string BoxText(const LayoutForm& form, const char* name) { return Text_GbkToUtf8(form.GetText(name)); }
 void SetBox(LayoutForm& form, const char* name, const std::string& utf8) { form.SetText(name, Text_Utf8ToGbk(utf8)); }
-
-// Index of the resolution item for a nominal resolution; -1 when none.
-int ResolutionItem(int dpi) {
-  for (std::size_t i = 0; i < kDesignResolutions.size(); ++i)
-    if (kDesignResolutions[i] == dpi) return int(i);
-  return -1;
-}
 
 // The shape of the checked shape button; -1 when none is checked.
 int CheckedShape(const LayoutForm& form) {
@@ -152,7 +146,7 @@ void NewLabelWindow_LoadDefaults(LayoutForm& form) {
     form.SetEnabled(kAuto, false);
   }
 
-  form.Select(kResolution, state().printerResolution == 0 ? -1 : ResolutionItem(state().printerResolution));
+  form.Select(kResolution, state().printerResolution == 0 ? -1 : PrintRes_ExactIndex(state().printerResolution));
   const bool pixel = Flag("PrintQD", "0");
   form.SetChecked(kStandardDriver, !pixel);
   form.SetChecked(kPixelDriver, pixel);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/app_services.h"
+#include "model/printer_resolutions.h"
 #include "model/translation.h"
 #include "platform/hook_tables.h"
 #include "platform/number_read.h"
@@ -74,9 +75,7 @@ int Hundredths(float millimetres) { return ClampInt(double(millimetres) * 100); 
 
 // The selected resolution; 0 without the pixel driver or a selection.
 int ResolutionOf(const LayoutForm& form) {
-  const int item = form.Selection(kResolution);
-  if (!form.IsChecked(kPixelDriver) || item < 0 || item >= int(kDesignResolutions.size())) return 0;
-  return kDesignResolutions[std::size_t(item)];
+  return form.IsChecked(kPixelDriver) ? PrintRes_AtIndex(form.Selection(kResolution)) : 0;
 }
 
 // The fields both windows read the same way.

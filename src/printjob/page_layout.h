@@ -101,10 +101,6 @@ inline constexpr std::array<PaperPreset, 10> kPaperPresets = {{
 }};
 inline constexpr int kPaperCustomIndex = int(kPaperPresets.size()) - 1;
 
-// Resolutions of 打印机分辨率组合框 in item order.
-inline constexpr std::array<int, 13> kDesignResolutions = {200, 203, 300, 400, 600, 1200, 120,
-                                                           150, 180, 240, 360, 720, 1440};
-
 // Texts of numbers in the boxes: two decimals for lengths, whole numbers
 // for counts. A box's number is read by Number_ReadTyped (number_read.h).
 Text Layout_TwoDecimals(double value);

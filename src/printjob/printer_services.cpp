@@ -12,6 +12,7 @@
 
 #include "barcode/render/barcode_engine.h"
 #include "model/app_services.h"
+#include "model/printer_resolutions.h"
 #include "model/global_state.h"
 #include "model/translation.h"
 #include "model/ui_service.h"

@@ -40,6 +40,7 @@
 #include "designer_core/page_view.h"
 #include "designer_core/start_up.h"
 #include "model/app_services.h"
+#include "model/printer_resolutions.h"
 #include "platform/text.h"
 #include "printjob/preview_page.h"
 #include "printjob/printer_services.h"

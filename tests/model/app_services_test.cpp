@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/app_services.h"
+#include "model/printer_resolutions.h"
 #include "model/global_state.h"
 #include "platform/files.h"
 #include "platform/ini.h"
@@ -61,7 +62,13 @@ TEST(AppPrintRes, ComboIndexBands) {
   } cases[] = {{203, 1}, {202, 0}, {204, 0}, {200, 0}, {191, 0}, {209, 0}, {190, -1}, {150, 7}, {155, -1},
                {300, 2}, {600, 4}, {1200, 5}, {1440, 12}, {1445, -1}, {120, 6}, {0, -1}, {-203, -1}};
   for (const Case& c : cases) EXPECT_EQ(PrintRes_ComboIndex(c.dpi), c.index) << c.dpi;
-  EXPECT_STREQ(kPrinterResolutionNames[1], "203 DPI");
+  // The new label window's list takes a resolution of its own only.
+  const Case exact[] = {{203, 1}, {200, 0}, {202, -1}, {305, -1}, {1440, 12}, {0, -1}};
+  for (const Case& c : exact) EXPECT_EQ(PrintRes_ExactIndex(c.dpi), c.index) << c.dpi;
+  EXPECT_EQ(PrintRes_AtIndex(2), 300);
+  EXPECT_EQ(PrintRes_AtIndex(13), 0);
+  EXPECT_EQ(PrintRes_AtIndex(-1), 0);
+  EXPECT_EQ(PrintRes_ItemText(kPrinterResolutions[1]), "203 DPI");
 }
 
 TEST(AppFitText, CountWidthUnits) {

@@ -156,68 +156,9 @@ void NewLabelWindow::BuildLayoutPage(QWidget* page) {
   pictureColumn->addWidget(warning);
   pictureColumn->addStretch(1);
   middle->addLayout(pictureColumn);
-  auto mm = [](QWidget* parent) { return new QLabel(QStringLiteral("毫米(mm)"), parent); };
 
-  {  // 打印驱动
-    auto* p = new QWidget(tabs);
-    auto* v = new QVBoxLayout(p);
-    auto* drivers = new QButtonGroup(p);
-    for (auto [name, text] : {std::pair{"标准驱动单选框", "Windows 标准驱动"},
-                              std::pair{"像素驱动单选框", "Korvant 专用指令模拟驱动"}}) {
-      auto* r = Named(new QRadioButton(QString::fromUtf8(text), p), name);
-      drivers->addButton(r);
-      v->addWidget(r);
-    }
-    auto* row = new QHBoxLayout;
-    row->addWidget(Named(new QLabel(QStringLiteral("打印机分辨率:"), p), "分辨率标签"));
-    auto* resolutions = Named(new QComboBox(p), "打印机分辨率组合框");
-    for (int dpi : kDesignResolutions) resolutions->addItem(QStringLiteral("%1 DPI").arg(dpi));
-    row->addWidget(resolutions);
-    row->addStretch(1);
-    v->addLayout(row);
-    auto* note = Named(new QLabel(QStringLiteral("    本选项是 Korvant 针对“标签打印机”制定的打印驱动标准，实现了条码标签的高质量打印。\r\n"
-                                                 "    选择本选项后，条码在编辑时按驱动方式的尺寸等比例缩放。"),
-                                  p),
-                       "标签13");
-    note->setWordWrap(true);
-    v->addWidget(note);
-    v->addStretch(1);
-    tabs->addTab(p, QStringLiteral("打印驱动"));
-  }
-  {  // 纸张
-    auto* p = new QWidget(tabs);
-    auto* g = new QGridLayout(p);
-    g->addWidget(new QLabel(QStringLiteral("打印纸张:"), p), 0, 0, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("纸张类型:"), p), 1, 0);
-    auto* papers = Named(new QComboBox(p), "纸张组合框");
-    for (const PaperPreset& preset : kPaperPresets) papers->addItem(QString::fromUtf8(preset.name));
-    g->addWidget(papers, 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("纸张宽度:"), p), 2, 0);
-    g->addWidget(Named(new QLineEdit(QStringLiteral("210.00"), p), "纸张宽度编辑框"), 2, 1);
-    g->addWidget(mm(p), 2, 2);
-    g->addWidget(new QLabel(QStringLiteral("纸张高度:"), p), 3, 0);
-    g->addWidget(Named(new QLineEdit(QStringLiteral("297.00"), p), "纸张高度编辑框"), 3, 1);
-    g->addWidget(mm(p), 3, 2);
-    g->addWidget(Named(new QLabel(QStringLiteral("纸张方向:"), p), "纸张方向标签4"), 4, 0);
-    auto* frame = Named(new QGroupBox(p), "纸张方向外形框");
-    auto* fh = new QHBoxLayout(frame);
-    auto* orientations = new QButtonGroup(frame);
-    for (auto [name, text] : {std::pair{"纵向单选框", "纵向"}, std::pair{"横向单选框", "横向"}}) {
-      auto* r = Named(new QRadioButton(QString::fromUtf8(text), frame), name);
-      orientations->addButton(r);
-      fh->addWidget(r);
-    }
-    g->addWidget(frame, 4, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("有效区域:"), p), 5, 0, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("顶边留空:"), p), 6, 0);
-    g->addWidget(SpinEdit(p, "顶边位置编辑框", "0.00"), 6, 1);
-    g->addWidget(mm(p), 6, 2);
-    g->addWidget(Named(new QLabel(QStringLiteral("左边留空:"), p), "透明标签9"), 7, 0);
-    g->addWidget(SpinEdit(p, "左边位置编辑框", "0.00"), 7, 1);
-    g->addWidget(mm(p), 7, 2);
-    g->setRowStretch(8, 1);
-    tabs->addTab(p, QStringLiteral("纸张"));
-  }
+  AddDriverPage(tabs);
+  AddPaperPage(tabs, true);
   {  // 标签
     auto* p = new QWidget(tabs);
     auto* g = new QGridLayout(p);

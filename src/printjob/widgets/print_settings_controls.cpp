@@ -89,59 +89,8 @@ void PrintSettingsWindow::BuildControls() {
   middle->addLayout(pictureColumn);
   main->addLayout(middle);
 
-  // 打印驱动
-  {
-    auto* page = new QWidget(tabs);
-    auto* v = new QVBoxLayout(page);
-    auto* drivers = new QButtonGroup(page);
-    for (auto [name, text] : {std::pair{"标准驱动单选框", "Windows 标准驱动"},
-                              std::pair{"像素驱动单选框", "Korvant 专用指令模拟驱动"}}) {
-      auto* r = Named(new QRadioButton(Ui(text), page), name);
-      drivers->addButton(r);
-      v->addWidget(r);
-    }
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(Ui("打印机分辨率:"), page));
-    auto* resolutions = Named(new QComboBox(page), "打印机分辨率组合框");
-    for (const char* item : kPrinterResolutionNames) resolutions->addItem(QString::fromUtf8(item));
-    row->addWidget(resolutions);
-    row->addStretch(1);
-    v->addLayout(row);
-    auto* note = Named(new QLabel(Ui("    本选项是 Korvant 针对“标签打印机”制定的打印驱动标准，实现了条码标签的高质量打印。\r\n"
-                                     "    选择本选项后，条码在编辑时按驱动方式的尺寸等比例缩放。"),
-                                  page),
-                       "标签13");
-    note->setWordWrap(true);
-    v->addWidget(note);
-    v->addStretch(1);
-    tabs->addTab(page, Ui("打印驱动"));
-  }
-
-  // 纸张
-  {
-    auto* page = new QWidget(tabs);
-    auto* g = new QGridLayout(page);
-    g->addWidget(new QLabel(Ui("纸张:"), page), 0, 0);
-    auto* papers = Named(new QComboBox(page), "纸张组合框");
-    for (const PaperPreset& preset : kPaperPresets) papers->addItem(Ui(preset.name));
-    g->addWidget(papers, 0, 1);
-    g->addWidget(new QLabel(Ui("宽度:"), page), 1, 0);
-    g->addWidget(Named(new QLineEdit(QStringLiteral("210.00"), page), "纸张宽度编辑框"), 1, 1);
-    g->addWidget(new QLabel(Ui("高度:"), page), 2, 0);
-    g->addWidget(Named(new QLineEdit(QStringLiteral("297.00"), page), "纸张高度编辑框"), 2, 1);
-    auto* frame = Named(new QGroupBox(page), "纸张方向外形框");
-    auto* fv = new QHBoxLayout(frame);
-    fv->addWidget(Named(new QLabel(Ui("纸张方向:"), frame), "纸张方向标签4"));
-    auto* orientations = new QButtonGroup(frame);
-    for (auto [name, text] : {std::pair{"纵向单选框", "纵向"}, std::pair{"横向单选框", "横向"}}) {
-      auto* r = Named(new QRadioButton(Ui(text), frame), name);
-      orientations->addButton(r);
-      fv->addWidget(r);
-    }
-    g->addWidget(frame, 3, 0, 1, 2);
-    g->setRowStretch(4, 1);
-    tabs->addTab(page, Ui("纸张"));
-  }
+  AddDriverPage(tabs);
+  AddPaperPage(tabs, false);
 
   // 位置
   {

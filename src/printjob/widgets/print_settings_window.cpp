@@ -23,6 +23,7 @@
 
 #include "model/data_links.h"
 #include "model/app_services.h"
+#include "model/printer_resolutions.h"
 #include "model/global_state.h"
 #include "model/label_object.h"
 #include "model/translation.h"

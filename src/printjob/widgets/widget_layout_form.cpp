@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +17,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <utility>
 
+#include "model/printer_resolutions.h"
 #include "platform/number_read.h"
 #include "printjob/page_layout_picture.h"
 #include "qt_ui/ui_text.h"
@@ -75,6 +81,73 @@ QWidget* WidgetLayoutForm::SpinEdit(QWidget* parent, const char* name, const cha
   }
   row->addLayout(buttons);
   return box;
+}
+
+void WidgetLayoutForm::AddDriverPage(QTabWidget* tabs) {
+  auto* page = new QWidget(tabs);
+  auto* v = new QVBoxLayout(page);
+  auto* drivers = new QButtonGroup(page);
+  for (auto [name, text] : {std::pair{"标准驱动单选框", "Windows 标准驱动"},
+                            std::pair{"像素驱动单选框", "Korvant 专用指令模拟驱动"}}) {
+    auto* r = Named(new QRadioButton(Ui(text), page), name);
+    drivers->addButton(r);
+    v->addWidget(r);
+  }
+  auto* row = new QHBoxLayout;
+  row->addWidget(Named(new QLabel(Ui("打印机分辨率:"), page), "分辨率标签"));
+  auto* resolutions = Named(new QComboBox(page), "打印机分辨率组合框");
+  for (const PrinterResolution& entry : kPrinterResolutions)
+    resolutions->addItem(QString::fromStdString(PrintRes_ItemText(entry)));
+  row->addWidget(resolutions);
+  row->addStretch(1);
+  v->addLayout(row);
+  auto* note = Named(new QLabel(Ui("    本选项是 Korvant 针对“标签打印机”制定的打印驱动标准，实现了条码标签的高质量打印。\r\n"
+                                   "    选择本选项后，条码在编辑时按驱动方式的尺寸等比例缩放。"),
+                                page),
+                     "标签13");
+  note->setWordWrap(true);
+  v->addWidget(note);
+  v->addStretch(1);
+  tabs->addTab(page, Ui("打印驱动"));
+}
+
+void WidgetLayoutForm::AddPaperPage(QTabWidget* tabs, bool margins) {
+  auto* page = new QWidget(tabs);
+  auto* g = new QGridLayout(page);
+  auto mm = [page] { return new QLabel(Ui("毫米(mm)"), page); };
+  g->addWidget(new QLabel(Ui("打印纸张:"), page), 0, 0, 1, 3);
+  g->addWidget(new QLabel(Ui("纸张类型:"), page), 1, 0);
+  auto* papers = Named(new QComboBox(page), "纸张组合框");
+  for (const PaperPreset& preset : kPaperPresets) papers->addItem(Ui(preset.name));
+  g->addWidget(papers, 1, 1);
+  g->addWidget(new QLabel(Ui("纸张宽度:"), page), 2, 0);
+  g->addWidget(Named(new QLineEdit(QStringLiteral("210.00"), page), "纸张宽度编辑框"), 2, 1);
+  g->addWidget(mm(), 2, 2);
+  g->addWidget(new QLabel(Ui("纸张高度:"), page), 3, 0);
+  g->addWidget(Named(new QLineEdit(QStringLiteral("297.00"), page), "纸张高度编辑框"), 3, 1);
+  g->addWidget(mm(), 3, 2);
+  g->addWidget(Named(new QLabel(Ui("纸张方向:"), page), "纸张方向标签4"), 4, 0);
+  auto* frame = Named(new QGroupBox(page), "纸张方向外形框");
+  auto* fh = new QHBoxLayout(frame);
+  auto* orientations = new QButtonGroup(frame);
+  for (auto [name, text] : {std::pair{"纵向单选框", "纵向"}, std::pair{"横向单选框", "横向"}}) {
+    auto* r = Named(new QRadioButton(Ui(text), frame), name);
+    orientations->addButton(r);
+    fh->addWidget(r);
+  }
+  g->addWidget(frame, 4, 1, 1, 2);
+  int row = 5;
+  if (margins) {
+    g->addWidget(new QLabel(Ui("有效区域:"), page), row++, 0, 1, 3);
+    g->addWidget(new QLabel(Ui("顶边留空:"), page), row, 0);
+    g->addWidget(SpinEdit(page, "顶边位置编辑框", "0.00"), row, 1);
+    g->addWidget(mm(), row++, 2);
+    g->addWidget(Named(new QLabel(Ui("左边留空:"), page), "透明标签9"), row, 0);
+    g->addWidget(SpinEdit(page, "左边位置编辑框", "0.00"), row, 1);
+    g->addWidget(mm(), row++, 2);
+  }
+  g->setRowStretch(row, 1);
+  tabs->addTab(page, Ui("纸张"));
 }
 
 void WidgetLayoutForm::ShowTwoDecimals(const char* name, double step) {

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QTabWidget;
 class QWidget;
 
 namespace kv {
@@ -69,6 +70,12 @@ class WidgetLayoutForm : public LayoutForm {
   // An edit box registered under name with a spinner beside it: two small
   // buttons named after the box with "_up" and "_down".
   QWidget* SpinEdit(QWidget* parent, const char* name, const char* initial);
+  // The 打印驱动 page of 高级选择夹2, which both windows show: the driver
+  // buttons, the resolution list and the pixel driver's note.
+  void AddDriverPage(QTabWidget* tabs);
+  // The 纸张 page: the paper, its size and orientation, and with margins the
+  // top and left margins under 有效区域.
+  void AddPaperPage(QTabWidget* tabs, bool margins);
   // The box's number plus step written with two decimals, its change
   // handling suppressed.
   void ShowTwoDecimals(const char* name, double step);
