@@ -182,85 +182,8 @@ void BatchWindow::BuildControls() {
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), e));
   }
 
-  model_ = new BatchGridModel(grid_, this);
-  table_ = Named(new QTableView, "高级表格1");
-  table_->setModel(model_);
-  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  table_->verticalHeader()->setDefaultSectionSize(kBatchRowHeight + 2);
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  table_->setContextMenuPolicy(Qt::CustomContextMenu);
-
-  auto* menu = Named(new QMenu(this), "右键");
-  const std::pair<const char*, BatchMarks> marks[] = {
-      {"全选", BatchMarks::kAll}, {"反选", BatchMarks::kInvert}, {"取消选择", BatchMarks::kNone}};
-  for (const auto& [text, mark] : marks) {
-    QAction* a = menu->addAction(QString::fromUtf8(text));
-    a->setObjectName(QString::fromUtf8(text));
-    const BatchMarks m = mark;
-    connect(a, &QAction::triggered, this, [this, m] {
-      BatchGen_SetMarks(grid_, m);
-      if (grid_.DataRowCount() > 0) {
-        emit model_->dataChanged(model_->index(0, 0), model_->index(grid_.DataRowCount() - 1, 0), {Qt::CheckStateRole});
-      }
-    });
-  }
-  connect(table_, &QTableView::customContextMenuRequested, this,
-          [this, menu](const QPoint& at) { menu->popup(table_->viewport()->mapToGlobal(at)); });
-
-  // Number group.
-  auto* numbers = new QGroupBox;
-  auto* ng = new QGridLayout(numbers);
-  ng->addWidget(kindBox_, 0, 0, 1, 4);
-  ng->addWidget(new QLabel(QStringLiteral("起始数字:")), 1, 0);
-  ng->addWidget(startBox_, 1, 1);
-  ng->addWidget(new QLabel(QStringLiteral("校验码:")), 1, 2);
-  ng->addWidget(checkBox_, 1, 3);
-  checkBox_->setMaximumWidth(50);
-  ng->addWidget(useCheck_, 2, 0, 1, 2);
-  ng->addWidget(hint_, 3, 0, 1, 4);
-
-  auto* rule = new QGroupBox(QStringLiteral("编制规律:"));
-  auto* rg = new QGridLayout(rule);
-  rg->addWidget(up_, 0, 0);
-  rg->addWidget(down_, 0, 1);
-  rg->addWidget(copy_, 0, 2);
-  rg->addWidget(new QLabel(QStringLiteral("增减量:")), 1, 0);
-  rg->addWidget(stepBox_, 1, 1);
-  rg->addWidget(new QLabel(QStringLiteral("单条复制:")), 2, 0);
-  rg->addWidget(copiesBox_, 2, 1);
-  rg->addWidget(unify_, 1, 2);
-  rg->addWidget(shuffle_, 2, 2);
-
-  auto* extra = new QGroupBox(QStringLiteral("附加字符:"));
-  auto* eg = new QGridLayout(extra);
-  eg->addWidget(new QLabel(QStringLiteral("首部:")), 0, 0);
-  eg->addWidget(prefixBox_, 0, 1);
-  eg->addWidget(new QLabel(QStringLiteral("尾部:")), 1, 0);
-  eg->addWidget(suffixBox_, 1, 1);
-
-  auto* seg = new QGroupBox(QStringLiteral("分段设置:"));
-  auto* sg = new QGridLayout(seg);
-  sg->addWidget(new QLabel(QStringLiteral("分段规则:")), 0, 0);
-  sg->addWidget(ruleBox_, 0, 1);
-  sg->addWidget(new QLabel(QStringLiteral("(逗号分割,如: 1,2,3,4)")), 0, 2);
-  sg->addWidget(new QLabel(QStringLiteral("分段符号:")), 1, 0);
-  sg->addWidget(separatorBox_, 1, 1);
-  sg->addWidget(new QLabel(QStringLiteral("(默认空格)")), 1, 2);
-
-  auto* top = new QHBoxLayout;
-  top->addWidget(numbers, 2);
-  auto* middle = new QVBoxLayout;
-  middle->addWidget(rule);
-  middle->addWidget(extra);
-  top->addLayout(middle, 1);
-  auto* right = new QVBoxLayout;
-  right->addWidget(seg);
-  auto* countRow = new QHBoxLayout;
-  countRow->addWidget(new QLabel(QStringLiteral("生成数量:")));
-  countRow->addWidget(countBox_);
-  right->addLayout(countRow);
-  right->addStretch();
-  top->addLayout(right, 1);
+  BuildTable();
+  QHBoxLayout* top = BuildOptionGroups();
 
   QPushButton* generate = Button("生成按钮", "生成(&E) ");
   QPushButton* import = Button("导入按钮", "导入");
@@ -321,6 +244,91 @@ void BatchWindow::BuildControls() {
   connect(open, &QPushButton::clicked, this, [this] { OpenFile(); });
   connect(save, &QPushButton::clicked, this, [this] { SaveFile(); });
   connect(quit, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void BatchWindow::BuildTable() {
+  model_ = new BatchGridModel(grid_, this);
+  table_ = Named(new QTableView, "高级表格1");
+  table_->setModel(model_);
+  table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(kBatchRowHeight + 2);
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  table_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+  auto* menu = Named(new QMenu(this), "右键");
+  const std::pair<const char*, BatchMarks> marks[] = {
+      {"全选", BatchMarks::kAll}, {"反选", BatchMarks::kInvert}, {"取消选择", BatchMarks::kNone}};
+  for (const auto& [text, mark] : marks) {
+    QAction* a = menu->addAction(QString::fromUtf8(text));
+    a->setObjectName(QString::fromUtf8(text));
+    const BatchMarks m = mark;
+    connect(a, &QAction::triggered, this, [this, m] {
+      BatchGen_SetMarks(grid_, m);
+      if (grid_.DataRowCount() > 0) {
+        emit model_->dataChanged(model_->index(0, 0), model_->index(grid_.DataRowCount() - 1, 0), {Qt::CheckStateRole});
+      }
+    });
+  }
+  connect(table_, &QTableView::customContextMenuRequested, this,
+          [this, menu](const QPoint& at) { menu->popup(table_->viewport()->mapToGlobal(at)); });
+}
+
+QHBoxLayout* BatchWindow::BuildOptionGroups() {
+  // Number group.
+  auto* numbers = new QGroupBox;
+  auto* ng = new QGridLayout(numbers);
+  ng->addWidget(kindBox_, 0, 0, 1, 4);
+  ng->addWidget(new QLabel(QStringLiteral("起始数字:")), 1, 0);
+  ng->addWidget(startBox_, 1, 1);
+  ng->addWidget(new QLabel(QStringLiteral("校验码:")), 1, 2);
+  ng->addWidget(checkBox_, 1, 3);
+  checkBox_->setMaximumWidth(50);
+  ng->addWidget(useCheck_, 2, 0, 1, 2);
+  ng->addWidget(hint_, 3, 0, 1, 4);
+
+  auto* rule = new QGroupBox(QStringLiteral("编制规律:"));
+  auto* rg = new QGridLayout(rule);
+  rg->addWidget(up_, 0, 0);
+  rg->addWidget(down_, 0, 1);
+  rg->addWidget(copy_, 0, 2);
+  rg->addWidget(new QLabel(QStringLiteral("增减量:")), 1, 0);
+  rg->addWidget(stepBox_, 1, 1);
+  rg->addWidget(new QLabel(QStringLiteral("单条复制:")), 2, 0);
+  rg->addWidget(copiesBox_, 2, 1);
+  rg->addWidget(unify_, 1, 2);
+  rg->addWidget(shuffle_, 2, 2);
+
+  auto* extra = new QGroupBox(QStringLiteral("附加字符:"));
+  auto* eg = new QGridLayout(extra);
+  eg->addWidget(new QLabel(QStringLiteral("首部:")), 0, 0);
+  eg->addWidget(prefixBox_, 0, 1);
+  eg->addWidget(new QLabel(QStringLiteral("尾部:")), 1, 0);
+  eg->addWidget(suffixBox_, 1, 1);
+
+  auto* seg = new QGroupBox(QStringLiteral("分段设置:"));
+  auto* sg = new QGridLayout(seg);
+  sg->addWidget(new QLabel(QStringLiteral("分段规则:")), 0, 0);
+  sg->addWidget(ruleBox_, 0, 1);
+  sg->addWidget(new QLabel(QStringLiteral("(逗号分割,如: 1,2,3,4)")), 0, 2);
+  sg->addWidget(new QLabel(QStringLiteral("分段符号:")), 1, 0);
+  sg->addWidget(separatorBox_, 1, 1);
+  sg->addWidget(new QLabel(QStringLiteral("(默认空格)")), 1, 2);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(numbers, 2);
+  auto* middle = new QVBoxLayout;
+  middle->addWidget(rule);
+  middle->addWidget(extra);
+  top->addLayout(middle, 1);
+  auto* right = new QVBoxLayout;
+  right->addWidget(seg);
+  auto* countRow = new QHBoxLayout;
+  countRow->addWidget(new QLabel(QStringLiteral("生成数量:")));
+  countRow->addWidget(countBox_);
+  right->addLayout(countRow);
+  right->addStretch();
+  top->addLayout(right, 1);
+  return top;
 }
 
 void BatchWindow::ApplyKind(int index) {

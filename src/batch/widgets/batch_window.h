@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -65,6 +66,11 @@ class BatchWindow : public QDialog {
 
  private:
   void BuildControls();
+  // The grid's table with its marking menu.
+  void BuildTable();
+  // The number, rule, added-characters and segment groups with the count,
+  // side by side.
+  QHBoxLayout* BuildOptionGroups();
   void ApplyKind(int index);
   void UpdateCheckChar();
   BatchRules ReadRules() const;

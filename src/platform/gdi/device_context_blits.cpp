@@ -37,6 +37,48 @@ struct SourceReader {
   }
 };
 
+// The nearest source column, in the copy, of each of nw destination
+// columns of a stretch from sw source columns beginning at start; kept per
+// thread by the stretch's widths and first column (a picture drawn at each
+// of its places).
+const int* StretchColumns(int nw, int sw, int start) {
+  struct Columns {
+    int nw = -1, sw = 0, start = 0;
+    std::vector<int> at;
+    std::size_t Bytes() const { return sizeof(Columns) + at.capacity() * sizeof(int); }
+  };
+  thread_local KeptStore<Columns> kept;
+  const std::uint64_t key = Hash_Mix(Hash_Mix(std::uint32_t(nw), std::uint32_t(sw)), std::uint32_t(start));
+  return kept
+      .Get(
+          key, [&](const Columns& c) { return c.nw == nw && c.sw == sw && c.start == start; },
+          [&] {
+            Columns made{nw, sw, start, std::vector<int>(std::size_t(nw))};
+            for (int i = 0; i < nw; ++i) {
+              const int k = int(std::int64_t(i) * std::abs(sw) / nw);
+              made.at[std::size_t(i)] = sw > 0 ? start + k : start - 1 - k;
+            }
+            return made;
+          })
+      .at.data();
+}
+
+// Columns from to to of a row copied from the same columns shifted by shift
+// of a source row copyWidth wide, in one run; what lies off the source (or
+// the whole row, without one) is black.
+void CopyRowSameSize(QRgb* row, const QRgb* srow, int from, int to, int shift, int copyWidth) {
+  if (!srow) {
+    if (from <= to) std::fill(row + from, row + to + 1, 0xFF000000u);
+    return;
+  }
+  int x0 = from;
+  for (int x = x0; x <= to && x + shift < 0; ++x) row[x] = 0xFF000000u;
+  x0 = std::max(x0, -shift);
+  const int end = std::min(to, copyWidth - 1 - shift);
+  for (int x = std::max(end + 1, x0); x <= to; ++x) row[x] = 0xFF000000u;
+  if (end >= x0) std::memcpy(row + x0, srow + x0 + shift, std::size_t(end - x0 + 1) * sizeof(QRgb));
+}
+
 }  // namespace
 
 void DeviceContext::BitBlt(Point dest, Size size, const DeviceContext* source, Point src, std::uint32_t rop) {
@@ -101,34 +143,10 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
     const uchar* const sourceBits = reader.copy.constBits();
     const qsizetype sourceRowBytes = reader.copy.bytesPerLine();
     const int copyWidth = reader.copy.width(), copyHeight = reader.copy.height();
-    // The nearest source column of each destination column, in the copy,
-    // kept per thread by the stretch's widths and first column (a picture
-    // drawn at each of its places).
-    struct Columns {
-      int nw = -1, sw = 0, start = 0;
-      std::vector<int> at;
-      std::size_t Bytes() const { return sizeof(Columns) + at.capacity() * sizeof(int); }
-    };
-    thread_local KeptStore<Columns> kept;
     const int start = s0x - reader.ox;
     // A copy of the same size left to right takes its rows as they are.
     const bool sameSize = dw > 0 && sw == dw && !region_;
-    const int* sourceColumns = nullptr;
-    if (!sameSize) {
-      const std::uint64_t key =
-          Hash_Mix(Hash_Mix(std::uint32_t(nw), std::uint32_t(sw)), std::uint32_t(start));
-      sourceColumns = kept.Get(
-                              key, [&](const Columns& c) { return c.nw == nw && c.sw == sw && c.start == start; },
-                              [&] {
-                                Columns made{nw, sw, start, std::vector<int>(std::size_t(nw))};
-                                for (int i = 0; i < nw; ++i) {
-                                  const int k = int(std::int64_t(i) * std::abs(sw) / nw);
-                                  made.at[std::size_t(i)] = sw > 0 ? start + k : start - 1 - k;
-                                }
-                                return made;
-                              })
-                          .at.data();
-    }
+    const int* sourceColumns = sameSize ? nullptr : StretchColumns(nw, sw, start);
     // Left to right, the columns inside the clip; the source columns run one
     // way, so the two ends tell whether all of them lie on the copy.
     const int from = std::max(d0.x, clip.left()), to = std::min(d0.x + nw - 1, clip.right());
@@ -147,18 +165,7 @@ void DeviceContext::StretchBlt(Point dest, Size size, const DeviceContext* sourc
                              ? reinterpret_cast<const QRgb*>(sourceBits + qsizetype(cy) * sourceRowBytes)
                              : nullptr;
       if (sameSize) {
-        // One run per row; a row off the copy is black.
-        if (!srow) {
-          if (from <= to) std::fill(row + from, row + to + 1, 0xFF000000u);
-          continue;
-        }
-        int x0 = from;
-        const int shift = start - d0.x;  // source column of destination x is x + shift
-        for (int x = x0; x <= to && x + shift < 0; ++x) row[x] = 0xFF000000u;
-        x0 = std::max(x0, -shift);
-        const int end = std::min(to, copyWidth - 1 - shift);
-        for (int x = std::max(end + 1, x0); x <= to; ++x) row[x] = 0xFF000000u;
-        if (end >= x0) std::memcpy(row + x0, srow + x0 + shift, std::size_t(end - x0 + 1) * sizeof(QRgb));
+        CopyRowSameSize(row, srow, from, to, start - d0.x, copyWidth);
         continue;
       }
       if (dw > 0 && !region_) {

@@ -463,6 +463,55 @@ void SegmentationWindow_Open(LabelDocument& doc, PanelForm& panel) {
             [&] { return SegmentationWindow_Apply(doc, ToGbk(separator->text()), ToGbk(rule->text())); });
 }
 
+namespace {
+
+// The GS1-128 Multi panel of the helper window: six rows of an identifier
+// combo and its data box, the box limited to the identifier's length.
+struct HelperGs1Panel {
+  QGroupBox* frame = nullptr;
+  std::array<QComboBox*, kHelperGs1Rows> combos{};
+  std::array<QLineEdit*, kHelperGs1Rows> data{};
+};
+
+HelperGs1Panel HelperGs1Panel_Make() {
+  auto* gs1 = new QGroupBox;
+  gs1->setObjectName(QStringLiteral("外形框1"));
+  auto* rows = new QGridLayout(gs1);
+  rows->addWidget(new QLabel(Ui("AI 应用标识符:")), 0, 0);
+  rows->addWidget(new QLabel(Ui("条码字符:")), 0, 1);
+  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  HelperGs1Panel panel;
+  panel.frame = gs1;
+  for (int k = 0; k < kHelperGs1Rows; ++k) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("AI值组合框%1").arg(k + 1));
+    combo->setFont(fixed);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(24);
+    combo->addItem(QString());
+    for (const Text& line : BarcodeHelper_AiLines()) combo->addItem(FromGbk(line));
+    // The list shows whole lines: identifier, title and length.
+    combo->view()->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(48, QLatin1Char('M'))));
+    auto* box = new QLineEdit;
+    box->setObjectName(QStringLiteral("条码数字%1").arg(k + 1));
+    QObject::connect(combo, &QComboBox::activated, box, [box](int item) {
+      if (item <= 0) {
+        box->clear();
+        return;
+      }
+      box->setMaxLength(BarcodeHelper_LineLimit(BarcodeHelper_AiLines()[item - 1]));
+      box->setFocus();
+    });
+    rows->addWidget(combo, k + 1, 0);
+    rows->addWidget(box, k + 1, 1);
+    panel.combos[k] = combo;
+    panel.data[k] = box;
+  }
+  return panel;
+}
+
+}  // namespace
+
 void HelperWindow_Open(LabelDocument& doc, PanelForm& panel) {
   const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (!o || o->body.kind != kKindBarcode) return;
@@ -499,40 +548,11 @@ void HelperWindow_Open(LabelDocument& doc, PanelForm& panel) {
   grid->addWidget(ok, 0, 2);
   grid->addWidget(cancel, 1, 2);
 
-  // The GS1-128 Multi panel: six rows of an identifier combo and its data box.
-  auto* gs1 = new QGroupBox;
-  gs1->setObjectName(QStringLiteral("外形框1"));
-  auto* rows = new QGridLayout(gs1);
-  rows->addWidget(new QLabel(Ui("AI 应用标识符:")), 0, 0);
-  rows->addWidget(new QLabel(Ui("条码字符:")), 0, 1);
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  std::array<QComboBox*, kHelperGs1Rows> aiCombos{};
-  std::array<QLineEdit*, kHelperGs1Rows> aiData{};
-  for (int k = 0; k < kHelperGs1Rows; ++k) {
-    auto* combo = new QComboBox;
-    combo->setObjectName(QStringLiteral("AI值组合框%1").arg(k + 1));
-    combo->setFont(fixed);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(24);
-    combo->addItem(QString());
-    for (const Text& line : BarcodeHelper_AiLines()) combo->addItem(FromGbk(line));
-    // The list shows whole lines: identifier, title and length.
-    combo->view()->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(48, QLatin1Char('M'))));
-    auto* box = new QLineEdit;
-    box->setObjectName(QStringLiteral("条码数字%1").arg(k + 1));
-    QObject::connect(combo, &QComboBox::activated, box, [box](int item) {
-      if (item <= 0) {
-        box->clear();
-        return;
-      }
-      box->setMaxLength(BarcodeHelper_LineLimit(BarcodeHelper_AiLines()[item - 1]));
-      box->setFocus();
-    });
-    rows->addWidget(combo, k + 1, 0);
-    rows->addWidget(box, k + 1, 1);
-    aiCombos[k] = combo;
-    aiData[k] = box;
-  }
+  // The GS1-128 Multi panel.
+  const HelperGs1Panel gs1Panel = HelperGs1Panel_Make();
+  QGroupBox* gs1 = gs1Panel.frame;
+  const std::array<QComboBox*, kHelperGs1Rows>& aiCombos = gs1Panel.combos;
+  const std::array<QLineEdit*, kHelperGs1Rows>& aiData = gs1Panel.data;
   grid->addWidget(gs1, 5, 0, 1, 3);
 
   const Text prefix = settings.addCharacters ? settings.prefix : Text();
