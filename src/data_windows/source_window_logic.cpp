@@ -287,13 +287,13 @@ namespace {
 
 void Refresh(LabelDocument& doc, bool wizard) {
   if (wizard) return;
-  EditStep_Label(doc, 
-      [&doc] {
-        DataBind_FillCombos(doc, 0);
-        DataBind_Revalidate(doc);
-        return true;
-      },
-      {.focusCanvas = false});
+  EditStep_Label(doc,
+                 [&doc] {
+                   DataBind_FillCombos(doc, 0);
+                   DataBind_Revalidate(doc);
+                   return true;
+                 },
+                 {.focusCanvas = false});
 }
 
 }  // namespace

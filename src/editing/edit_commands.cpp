@@ -101,7 +101,8 @@ void Edit_Paste(LabelDocument& doc) {
 void Edit_Duplicate(LabelDocument& doc) {
   if (!Ready(doc)) return;
   const bool several = doc.currentObjectIndex == 0 && !doc.selectedObjects.Empty();
-  const int made = ObjectsStep(doc, 
+  const int made = ObjectsStep(
+      doc,
       [several, &doc] {
         using namespace LabelEditor;
         return several ? DuplicateSelectedObjects(doc) != 0 : DuplicateCurrentObject(doc, nullptr) == 1;

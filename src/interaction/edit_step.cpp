@@ -48,8 +48,8 @@ int EditStep_InPlace(LabelDocument& doc, int index, EditPath path, const std::fu
 
 int EditStep_Object(LabelDocument& doc, int index, EditPath path, const std::function<bool(LabelObject&)>& change,
                     const EditStepOptions& options) {
-  return EditStep_InPlace(doc, 
-      index, path,
+  return EditStep_InPlace(
+      doc, index, path,
       [&](int i) {
         LabelObject* o = Objects_At(doc, i);
         LabelObject copy = *o;

@@ -39,15 +39,14 @@ DataKindFields Target(LabelDocument& doc, const DataKindSection& section) {
 
 // One edit step of the current object's fields; the page keeps the keyboard focus.
 void Edit(LabelDocument& doc, const DataKindSection& section, const std::function<void(DataKindFields&)>& change) {
-  EditStep_Current(doc, 
-      EditPath::kPage,
-      [&](LabelObject& copy) {
-        if (copy.body.kind != section.objectKind) return false;
-        DataKindFields f = section.fields(copy);
-        change(f);
-        return true;
-      },
-      {.focusCanvas = false});
+  EditStep_Current(doc, EditPath::kPage,
+                   [&](LabelObject& copy) {
+                     if (copy.body.kind != section.objectKind) return false;
+                     DataKindFields f = section.fields(copy);
+                     change(f);
+                     return true;
+                   },
+                   {.focusCanvas = false});
 }
 
 void ShowThreshold(PropertyForm& form, const DataKindNames& n, const SerialSpec& serial) {

@@ -257,9 +257,8 @@ void ConfigureForType(LabelDocument& doc, PropertyForm& form, const Text& data, 
   if (inputLength) BarcodePage_SetInputLimitForType(form);
   if (!current) return;
 
-  EditStep_Current(doc, 
-      EditPath::kPage,
-      [&](LabelObject& copy) {
+  EditStep_Current(
+      doc, EditPath::kPage, [&](LabelObject& copy) {
         LabelObjectBody& body = copy.body;
         BarcodeSettings& s = body.barcode();
         BarcodeOptions& o = s.options;

@@ -130,10 +130,9 @@ class FormBarcodePanel : public BarcodePanel {
 // current barcode; the page keeps the keyboard focus.
 void EditThroughEngine(LabelDocument& doc, PropertyForm& form, const std::function<bool(BarcodePanel&)>& apply) {
   FormBarcodePanel panel(form);
-  EditStep_InPlace(doc, 
-      doc.currentObjectIndex, EditPath::kPage,
-      [&](int index) { return Objects_At(doc, index)->body.kind == kKindBarcode && apply(panel); },
-      {.focusCanvas = false});
+  EditStep_InPlace(doc, doc.currentObjectIndex, EditPath::kPage,
+                   [&](int index) { return Objects_At(doc, index)->body.kind == kKindBarcode && apply(panel); },
+                   {.focusCanvas = false});
 }
 
 void ApplyChange(LabelDocument& doc, PropertyForm& form, const BarcodePanelChange& change) {
@@ -152,8 +151,8 @@ int EditBarcode(LabelDocument& doc, bool refit, const std::function<bool(LabelOb
   if (refit) {
     options.settle = [&doc](int index) { BarcodeEngine().Refit(Objects_At(doc, index)->body); };
   }
-  return EditStep_Current(doc, 
-      EditPath::kPage, [&](LabelObject& copy) { return copy.body.kind == kKindBarcode && change(copy); }, options);
+  return EditStep_Current(
+      doc, EditPath::kPage, [&](LabelObject& copy) { return copy.body.kind == kKindBarcode && change(copy); }, options);
 }
 
 bool IsRatioSymbology(int code) {

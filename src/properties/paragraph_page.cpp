@@ -93,14 +93,13 @@ void ParagraphPage_ApplyFormat(LabelDocument& doc, PropertyForm& form) {
     host.CanvasChanged();
     return;
   }
-  EditStep_Object(doc, 
-      index, EditPath::kPage,
-      [&](LabelObject& copy) {
-        const ParagraphSettings before = copy.body.paragraph();
-        read(copy.body.paragraph());
-        return !(copy.body.paragraph() == before);
-      },
-      {.settle = [&doc](int) { TextBox_Rebreak(doc); }});  // the lines follow the new format
+  EditStep_Object(doc, index, EditPath::kPage,
+                  [&](LabelObject& copy) {
+                    const ParagraphSettings before = copy.body.paragraph();
+                    read(copy.body.paragraph());
+                    return !(copy.body.paragraph() == before);
+                  },
+                  {.settle = [&doc](int) { TextBox_Rebreak(doc); }});  // the lines follow the new format
 }
 
 void ParagraphPage_OnModeChosen(LabelDocument& doc, PropertyForm& form, int mode) {
@@ -127,7 +126,8 @@ void ParagraphPage_OnModeChosen(LabelDocument& doc, PropertyForm& form, int mode
     form.ShowPageOf(kModeTabs, 1);
     const Text prompt = form.GetText("段落_提示说明文字框");
     const std::int32_t limit = Form_Whole(form, "段落_限制长度文字框");
-    EditParagraph(doc, 
+    EditParagraph(
+        doc,
         [&](ParagraphSettings& p) {
           const ParagraphSettings was = p;
           p.dataMode = kParagraphPrintInput;
@@ -147,7 +147,8 @@ void ParagraphPage_OnSourceChosen(LabelDocument& doc, PropertyForm& form) {
     return;
   }
   ClearFieldChoice(form);
-  EditParagraph(doc, 
+  EditParagraph(
+      doc,
       [](ParagraphSettings& p) {
         const ParagraphSettings was = p;
         p.dataMode = kParagraphFixed;
@@ -164,7 +165,8 @@ void ParagraphPage_OnFieldChosen(LabelDocument& doc, PropertyForm& form) {
   if (!Objects_At(doc, doc.currentObjectIndex) || position < 0) return;
   const Text source = form.Selection(kSourceCombo) > 0 ? form.GetText(kSourceCombo) : Text();
   const Text field = form.GetText(kFieldCombo);
-  EditParagraph(doc, 
+  EditParagraph(
+      doc,
       [&](ParagraphSettings& p) {
         const ParagraphSettings was = p;
         p.dataMode = kParagraphField;
@@ -193,7 +195,8 @@ void ParagraphPage_OnSegmentsClicked(LabelDocument& doc, PropertyForm& form) {
 void ParagraphPage_OnSegmentTextChanged(LabelDocument& doc, PropertyForm& form) {
   if (Updating()) return;
   const Text separator = form.GetText(kSeparator), rule = form.GetText(kRule);
-  EditParagraph(doc, 
+  EditParagraph(
+      doc,
       [&](ParagraphSettings& p) {
         const DataLink was = p.link;
         p.link.separator = separator;

@@ -35,10 +35,9 @@ bool Updating() { return state().updatingControls; }
 
 // A page edit of the current text object that keeps the focus in the page.
 int EditText(LabelDocument& doc, const std::function<bool(TextSettings&)>& change) {
-  return EditStep_Current(doc, 
-      EditPath::kPage,
-      [&](LabelObject& o) { return o.body.kind == kKindText && change(o.body.text()); },
-      {.focusCanvas = false});
+  return EditStep_Current(doc, EditPath::kPage,
+                          [&](LabelObject& o) { return o.body.kind == kKindText && change(o.body.text()); },
+                          {.focusCanvas = false});
 }
 
 template <typename T>

@@ -418,13 +418,12 @@ void LayerAliasWindow_Open(LabelDocument& doc, QWidget* owner) {
   layout->addLayout(Buttons(&d, "修改图层名按钮1", "修改图层名取消1", store));
   if (d.exec() != QDialog::Accepted) return;
   // OK records a step also when the name stays.
-  EditStep_Object(doc, 
-      index, EditPath::kPage,
-      [&](LabelObject& copy) {
-        if (typed != copy.caption) copy.body.alias = typed;
-        return true;
-      },
-      {.settle = [&doc](int) { LabelEditor::RebuildLayerCombo(doc); }});
+  EditStep_Object(doc, index, EditPath::kPage,
+                  [&](LabelObject& copy) {
+                    if (typed != copy.caption) copy.body.alias = typed;
+                    return true;
+                  },
+                  {.settle = [&doc](int) { LabelEditor::RebuildLayerCombo(doc); }});
 }
 
 }  // namespace kv
