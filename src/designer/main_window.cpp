@@ -23,9 +23,8 @@
 
 #include "data/binding/binding_lists.h"
 #include "data/binding/source_panel.h"
-#include "data/printtime/connection_table.h"
 #include "data/printtime/field_values.h"
-#include "data/printtime/launch_checks.h"
+#include "data/printtime/job_data.h"
 #include "data_windows/source_windows.h"
 #include "data_windows/source_wizard.h"
 #include "barcode/render/barcode_export.h"
@@ -55,7 +54,6 @@
 #include "editing/clipboard.h"
 #include "editing/edit_commands.h"
 #include "editing/editing_hooks.h"
-#include "headers/header_reader.h"
 #include "interaction/arrange.h"
 #include "newlabel/widgets/label_properties_window.h"
 #include "newlabel/widgets/new_label_window.h"
@@ -83,7 +81,6 @@
 #include "properties/widgets/option_windows.h"
 #include "properties/widgets/property_panel_widget.h"
 #include "printjob/widgets/page_range_window.h"
-#include "printjob/widgets/preview_hooks.h"
 #include "printjob/widgets/preview_window.h"
 #include "printjob/widgets/print_settings_window.h"
 #include "render/picture.h"
@@ -236,9 +233,6 @@ MainWindow::~MainWindow() {
   CanvasMenus_SetCommands(nullptr);
   // The hooks that reach this window's document go with it.
   PrintLaunch_Windows() = PrintLaunchWindows{};
-  PrintJob_Hooks().launch = nullptr;
-  Preview_Hooks() = PreviewHooks{};
-  PrintSettingsWindow_Hooks() = PrintSettingsWindowHooks{};
   LayerList_Hooks() = LayerListHooks{};
   App_Hooks() = AppServiceHooks{};
   PrintRes_Hooks() = PrintResHooks{};
@@ -256,7 +250,7 @@ void MainWindow::OpenBatchGenerator(const std::string& batchFile) {
 }
 
 
-// The print launch (data layer) opens the preview, the page range window and
+// The print launch (printjob) opens the preview, the page range window and
 // the print settings through hooks; the print windows open each other
 // directly.
 static void InstallPrintWindowHooks(LabelDocument& doc, QWidget* window) {
@@ -268,12 +262,6 @@ static void InstallPrintWindowHooks(LabelDocument& doc, QWidget* window) {
   };
   launch.printSettings = [window, &doc](PrintRun& run, const PrintJob& job) {
     PrintSettingsWindow_Show(run, doc, window, job);
-  };
-  launch.mergePageHeader = [&doc] { PageHeader_LoadFromFile(doc); };
-  Preview_Hooks().resetConnections = [&doc] { PrintData_ResetConnections(doc); };
-  PrintSettingsWindow_Hooks().prepareJob = [&doc] {
-    PageHeader_LoadFromFile(doc);
-    PrintData_ResetConnections(doc);
   };
 }
 
@@ -589,16 +577,11 @@ void MainWindow::ApplyRulerMarkerColour(Colour c) {
   }
 }
 
-void MainWindow::PrintCommand(int mode) {
+void MainWindow::PrintCommand(PrintMode mode) {
   if (!document_.labelOpen || canvasHost_->ParagraphEditorVisible()) return;
-  const PrintJob job = OpenLabelJob(document_);
   // The command owns the job's run; the windows it opens work on it.
   PrintRun run;
-  switch (mode) {
-    case 0: Print_Launch(run, document_, job, 0, 0); break;
-    case 1: Print_Launch(run, document_, job, 1, 1); break;
-    default: Print_Launch(run, document_, job, 1, 0); break;
-  }
+  Print_Launch(run, document_, OpenLabelJob(document_), mode);
 }
 
 void MainWindow::Layer_EditAlias() {

@@ -16,6 +16,7 @@
 #include "model/common_records.h"
 #include "model/layer_list.h"
 #include "model/label_document.h"
+#include "printjob/print_launch.h"
 
 class QAction;
 class QComboBox;
@@ -87,8 +88,8 @@ class MainWindow : private MainWindowDocument, public QMainWindow {
   void Tools_OpenSettings();
   // 图层 > 设置图层别名.
   void Layer_EditAlias();
-  // 0 preview, 1 print through the page-range window, 2 print at once.
-  void PrintCommand(int mode);
+  // Launches the open label's job: a preview, a print through the page range window, or a print at once.
+  void PrintCommand(PrintMode mode);
   // A picked entry of 图层组合框.
   void LayerCombo_OnSelect(int index);
 

@@ -106,8 +106,8 @@ void MainWindow::BuildStandardToolbars() {
   zoomBoxSeparator_ = standardBar_->addSeparator();
   into = standardBar2_;
   add("工具条_打印设置", "打印设置", [this] { OpenPrintSettings(document_, this, canvas_); });
-  add("工具条_打印预览", "打印预览", [this] { PrintCommand(0); });
-  add("工具条_打印", "打印", [this] { PrintCommand(2); });
+  add("工具条_打印预览", "打印预览", [this] { PrintCommand(PrintMode::kPreview); });
+  add("工具条_打印", "打印", [this] { PrintCommand(PrintMode::kPrint); });
   standardBar2_->addSeparator();
   add("工具条_条码批量编制", "条码批量编制", [this] { OpenBatchGenerator(); }, true);
   add("IMEI按钮", "IMEI数据生成", [this] { ImeiWindow_Open(this); }, true);

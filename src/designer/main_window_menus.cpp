@@ -203,8 +203,8 @@ void MainWindow::BuildPrintMenu() {
   MenuItem(print, "标签走纸", [this] { Print_LabelFeed(document_); }, Key(Qt::Key_F6));
   print->addSeparator();
   MenuItem(print, "打印设置(&U)", [this] { OpenPrintSettings(document_, this, canvas_); }, Key(Qt::CTRL | Qt::Key_U));
-  MenuItem(print, "打印预览(&V)", [this] { PrintCommand(0); });
-  MenuItem(print, "打印", [this] { PrintCommand(1); }, Key(Qt::CTRL | Qt::Key_P));
+  MenuItem(print, "打印预览(&V)", [this] { PrintCommand(PrintMode::kPreview); });
+  MenuItem(print, "打印", [this] { PrintCommand(PrintMode::kPrintChoosing); }, Key(Qt::CTRL | Qt::Key_P));
   print->addSeparator();
   MenuItem(print, "打印到图片", [this] { PictureExportWindow_Open(document_, this); });
 }

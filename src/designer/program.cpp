@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "data/printtime/launch_checks.h"
+#include "data/printtime/job_data.h"
 #include "designer/box_rules.h"
 #include "designer/main_window.h"
 #include "designer_core/start_up.h"
@@ -54,14 +54,14 @@ void Program_InstallQtTranslations() {
   QCoreApplication::installTranslator(new QtTextsMissing(QCoreApplication::instance()));
 }
 
-void Program_WireHeadless(LabelDocument& doc) {
-  PrintLaunch_Install(doc);
+void Program_WireHeadless() {
+  PrintTime_InstallJobData();
   Fonts_EnumerateFamilies(state().installedFonts);
 }
 
 void Program_PrepareSilentPrint(LabelDocument& doc) {
   Program_InstallQtTranslations();
-  Program_WireHeadless(doc);
+  Program_WireHeadless();
   MainWindow_InitGlobals(doc);
   state().printerResolution = PrintRes_FindAtStartUp();
 }
@@ -71,7 +71,7 @@ std::unique_ptr<MainWindow> Program_MakeDesigner() {
   // owns it from then on.
   auto doc = std::make_unique<LabelDocument>();
   Program_InstallQtTranslations();
-  Program_WireHeadless(*doc);
+  Program_WireHeadless();
   MainWindow_InitGlobals(*doc);
   state().printerResolution = PrintRes_FindAtStartUp();
   BoxRules_Install();

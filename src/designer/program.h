@@ -17,11 +17,11 @@ class MainWindow;
 // is made. The two start-ups below call it too.
 void Program_InstallQtTranslations();
 
-// What every run needs, with or without a window: the silent print's launch
-// through the data layer and the list of installed font families (a text's
+// What every run needs, with or without a window: the data layer's job
+// reader for the silent print's launch and the list of installed font families (a text's
 // device face, the fonts of labels older than 3.01). Called once the shared
 // state is made.
-void Program_WireHeadless(LabelDocument& doc);
+void Program_WireHeadless();
 
 // The silent print's start-up: Qt's texts in Chinese, the headless wiring,
 // the start-up settings and the printers.

@@ -4,7 +4,7 @@
 
 #include "data/printtime/connection_table.h"
 #include "data/printtime/field_values.h"
-#include "data/printtime/launch_checks.h"
+#include "data/printtime/job_data.h"
 #include "headers/header_reader.h"
 #include "model/translation.h"
 #include "model/ui_service.h"

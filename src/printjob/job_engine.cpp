@@ -17,6 +17,7 @@
 #include "platform/stop_request.h"
 #include "platform/text.h"
 #include "headers/header_merge.h"
+#include "headers/header_reader.h"
 #include "printjob/job_walk.h"
 #include "printjob/print_input.h"
 #include "printjob/printer_services.h"
@@ -119,32 +120,31 @@ class JobPass : public JobWalkSink {
 };
 
 PrintJobOutcome JobPass::Run() {
-  PrintRun& e = run_;
   const PrintSettings& settings = job_.label.settings;
   const bool typed = PrintInput_CollectObjects(run_, doc_);
 
   PrintJobDevice::StartArgs start;
-  start.paperType = PrintJob_PaperType(e.paperWidth, e.paperHeight);
-  start.orientation = e.orientation;
-  start.paperWidth = PrintJob_TruncCount(e.paperWidth);
-  start.paperHeight = PrintJob_TruncCount(e.paperHeight);
+  start.paperType = PrintJob_PaperType(run_.paperWidth, run_.paperHeight);
+  start.orientation = run_.orientation;
+  start.paperWidth = PrintJob_TruncCount(run_.paperWidth);
+  start.paperHeight = PrintJob_TruncCount(run_.paperHeight);
 
   if (typed) {
-    if (!e.inputShowAgain) {
+    if (!run_.inputShowAgain) {
       start.showDialog = true;
       if (!device_.Start(start)) return PrintJobOutcome::kNotStarted;
       Windows(run_).ShowInput(run_, doc_);
-      if (e.inputCancelled) {
-        e.inputCancelled = false;
-        e.inputShowAgain = false;
+      if (run_.inputCancelled) {
+        run_.inputCancelled = false;
+        run_.inputShowAgain = false;
         device_.Cancel();
         return PrintJobOutcome::kNotStarted;
       }
     } else {
       Windows(run_).ShowInput(run_, doc_);
-      if (e.inputCancelled) {
-        e.inputCancelled = false;
-        e.inputShowAgain = false;
+      if (run_.inputCancelled) {
+        run_.inputCancelled = false;
+        run_.inputShowAgain = false;
         return PrintJobOutcome::kNotStarted;
       }
       start.showDialog = false;
@@ -158,18 +158,18 @@ PrintJobOutcome JobPass::Run() {
   // Pages chosen in the print dialog are the job's page list.
   if (const auto [first, last] = device_.PageRange(); !useList_ && first > 0) {
     dialogPages_.Clear();
-    for (int page = first; page <= last && page <= e.pages; ++page) dialogPages_.Append(std::to_string(page));
+    for (int page = first; page <= last && page <= run_.pages; ++page) dialogPages_.Append(std::to_string(page));
     pages_ = &dialogPages_;
     useList_ = true;
   }
 
   if (settings.pixelDriver) {
-    e.printerNominalDpi = Printer_NominalDpi(device_.MeasuredDpi());
-    if (e.printerNominalDpi != settings.designResolution) {
-      doc_.printerDpi = e.printerNominalDpi;
-      if (!PrintRes_ApplyPrinter(doc_, 2, e.printerNominalDpi)) {
+    run_.printerNominalDpi = Printer_NominalDpi(device_.MeasuredDpi());
+    if (run_.printerNominalDpi != settings.designResolution) {
+      doc_.printerDpi = run_.printerNominalDpi;
+      if (!PrintRes_ApplyPrinter(doc_, 2, run_.printerNominalDpi)) {
         device_.Cancel();
-        e.inputShowAgain = false;
+        run_.inputShowAgain = false;
         return PrintJobOutcome::kNotStarted;
       }
     }
@@ -184,7 +184,7 @@ PrintJobOutcome JobPass::Run() {
     case JobWalkEnd::kCancelled:
       Windows(run_).CloseProgress();
       device_.End();
-      e.printCancelRequested = false;
+      run_.printCancelRequested = false;
       return PrintJobOutcome::kStopped;
     case JobWalkEnd::kAborted:
       output_.DeleteClipRegion();
@@ -193,7 +193,7 @@ PrintJobOutcome JobPass::Run() {
       return PrintJobOutcome::kAborted;
     default: break;
   }
-  e.printCancelRequested = false;
+  run_.printCancelRequested = false;
   device_.End();
   return PrintJobOutcome::kCompleted;
 }
@@ -217,6 +217,12 @@ int PrintJob_PaperType(float paperWidth, float paperHeight) {
 void PrintJob_ResetJob(PrintRun& run, LabelDocument& doc, const PrintJobData& data) {
   PrintEngine::ResetJobState(run, doc);
   if (data.closeAll) data.closeAll();
+}
+
+void PrintJob_Ready(PrintRun& run, LabelDocument& doc, const PrintJobData& data) {
+  PrintJob_ResetJob(run, doc, data);
+  PageHeader_LoadFromFile(doc);
+  if (data.resetConnections) data.resetConnections(false);
 }
 
 void PrintJob_RequestStop() { StopRequest_Set(); }
@@ -252,28 +258,28 @@ int PrintJob_SayRefusal(int layout) {
 
 namespace PrintEngine {
 
-void SetParams(PrintRun& e, LabelDocument& doc, bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
+void SetParams(PrintRun& run, LabelDocument& doc, bool border, bool cutMarks, int orientation, int quantity, float paperWidth, float paperHeight,
                float horizontalGap, float verticalGap, float topMargin, float leftMargin, int startPosition,
                int arrangement, bool mirror, float corr1, float corr2, float corr3, float corr4) {
-  e.pass.printBorder = border;
-  e.pass.printCutLines = cutMarks;
-  e.pass.printCutPoints = doc.printSettings.printCutPoints;
-  e.orientation = orientation;
-  e.quantity = quantity;
-  e.paperWidth = paperWidth;
-  e.paperHeight = paperHeight;
-  e.horizontalGap = horizontalGap;
-  e.verticalGap = verticalGap;
-  e.topMargin = topMargin;
-  e.leftMargin = leftMargin;
+  run.pass.printBorder = border;
+  run.pass.printCutLines = cutMarks;
+  run.pass.printCutPoints = doc.printSettings.printCutPoints;
+  run.orientation = orientation;
+  run.quantity = quantity;
+  run.paperWidth = paperWidth;
+  run.paperHeight = paperHeight;
+  run.horizontalGap = horizontalGap;
+  run.verticalGap = verticalGap;
+  run.topMargin = topMargin;
+  run.leftMargin = leftMargin;
   // Cells before the first one do not exist: labels there would be lost.
-  e.startPosition = startPosition < 1 ? 1 : startPosition;
-  e.arrangement = arrangement;
-  e.mirror = mirror;
-  e.horizontalCorrection = corr1 * 100;
-  e.verticalCorrection = corr2 * 100;
-  e.horizontalGapCorrection = corr3 * 100;
-  e.verticalGapCorrection = corr4 * 100;
+  run.startPosition = startPosition < 1 ? 1 : startPosition;
+  run.arrangement = arrangement;
+  run.mirror = mirror;
+  run.horizontalCorrection = corr1 * 100;
+  run.verticalCorrection = corr2 * 100;
+  run.horizontalGapCorrection = corr3 * 100;
+  run.verticalGapCorrection = corr4 * 100;
 }
 
 void SetParamsFromSettings(PrintRun& run, LabelDocument& doc, int quantity) {
@@ -293,24 +299,24 @@ void SetParamsFromSettings(PrintRun& run, LabelDocument& doc, int quantity) {
             p.horizontalCorrection, p.verticalCorrection, p.horizontalGapCorrection, p.verticalGapCorrection);
 }
 
-int ComputeLayout(PrintRun& e, LabelDocument& doc, int& total, const PrintJobData& data) {
+int ComputeLayout(PrintRun& run, LabelDocument& doc, int& total, const PrintJobData& data) {
   PrintSettings& p = doc.printSettings;
   const LabelPage& label = doc.labelPage;
-  if (e.quantity < 1) return -1;
+  if (run.quantity < 1) return -1;
   const bool labelPrinter = p.printerKind == 1;
-  const double left = labelPrinter ? 0 : e.leftMargin;
-  const double top = labelPrinter ? 0 : e.topMargin;
+  const double left = labelPrinter ? 0 : run.leftMargin;
+  const double top = labelPrinter ? 0 : run.topMargin;
   int columns = 0;
   int rows = 0;
   if (p.autoRowsColumns == 1) {
-    const double across = e.orientation == 1 ? e.paperHeight : e.paperWidth;
-    const double down = e.orientation == 1 ? e.paperWidth : e.paperHeight;
-    const double pitchX = double(label.width) * 100 + double(e.horizontalGap) * 100;
-    const double pitchY = double(label.height) * 100 + double(e.verticalGap) * 100;
+    const double across = run.orientation == 1 ? run.paperHeight : run.paperWidth;
+    const double down = run.orientation == 1 ? run.paperWidth : run.paperHeight;
+    const double pitchX = double(label.width) * 100 + double(run.horizontalGap) * 100;
+    const double pitchY = double(label.height) * 100 + double(run.verticalGap) * 100;
     if (std::fabs(pitchX) > kJobTolerance)
-      columns = PrintJob_TruncCount((across * 10 - left * 200 + double(e.horizontalGap) * 100) / pitchX);
+      columns = PrintJob_TruncCount((across * 10 - left * 200 + double(run.horizontalGap) * 100) / pitchX);
     if (std::fabs(pitchY) > kJobTolerance)
-      rows = PrintJob_TruncCount((down * 10 - top * 200 + double(e.verticalGap) * 100) / pitchY);
+      rows = PrintJob_TruncCount((down * 10 - top * 200 + double(run.verticalGap) * 100) / pitchY);
     if (labelPrinter) {
       p.labelPrinterColumns = columns;
       rows = 1;
@@ -330,16 +336,16 @@ int ComputeLayout(PrintRun& e, LabelDocument& doc, int& total, const PrintJobDat
 
   long long labels = 0;
   if (!p.copies.fromField) {
-    labels = (long long)e.quantity * p.copies.copiesPerRecord;
-  } else if (e.settingsWindowOpen) {
-    labels = e.settingsWindowTotal;
+    labels = (long long)run.quantity * p.copies.copiesPerRecord;
+  } else if (run.settingsWindowOpen) {
+    labels = run.settingsWindowTotal;
   } else {
     int s = data.sumCopiesField ? data.sumCopiesField() : -2;
     if (s == -1) {
       // The copies source is gone: fall back to one copy per record.
       p.copies.fromField = 0;
       p.copies.copiesPerRecord = 1;
-      s = e.quantity;
+      s = run.quantity;
     }
     labels = s;
   }
@@ -347,15 +353,15 @@ int ComputeLayout(PrintRun& e, LabelDocument& doc, int& total, const PrintJobDat
   if (labels > 2000000000LL) labels = 2000000000LL;
   const long long cells = (long long)columns * rows;
   // A start beyond the page would leave whole pages blank: the first cell.
-  if (e.startPosition > cells) e.startPosition = 1;
-  const long long n = labels + e.startPosition - 1;
+  if (run.startPosition > cells) run.startPosition = 1;
+  const long long n = labels + run.startPosition - 1;
   long long pages = n / cells + (n % cells != 0 ? 1 : 0);
   if (pages < 1) pages = 1;
-  e.columns = columns;
-  e.rows = rows;
-  e.pages = int(pages > 2000000000LL ? 2000000000LL : pages);
+  run.columns = columns;
+  run.rows = rows;
+  run.pages = int(pages > 2000000000LL ? 2000000000LL : pages);
   total = int(labels);
-  return e.pages;
+  return run.pages;
 }
 
 int GetColumns(const PrintRun& run) { return run.columns; }
@@ -376,22 +382,22 @@ bool TakePageFromRange(List<Text>& pages, int page) {
   return false;
 }
 
-PrintJobOutcome Run(PrintRun& e, LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList) {
+PrintJobOutcome Run(PrintRun& run, LabelDocument& doc, const PrintJob& job, List<Text>* pages, bool useList) {
   // One job at a time: a click that arrives while events run between labels
   // must not start a second job inside the first.
-  if (g_jobRunning || !e.device || !e.output) return PrintJobOutcome::kRefused;
+  if (g_jobRunning || !run.device || !run.output) return PrintJobOutcome::kRefused;
   g_jobRunning = true;
   PrintJobOutcome outcome = PrintJobOutcome::kRefused;
   bool first = true;
   try {
     // "Show again after printing" repeats the job as a loop of passes.
-    while (first || e.inputShowAgain) {
+    while (first || run.inputShowAgain) {
       int total = 0;
-      if (PrintEngine::ComputeLayout(e, doc, total, job.data) <= 0) {
+      if (PrintEngine::ComputeLayout(run, doc, total, job.data) <= 0) {
         outcome = PrintJobOutcome::kRefused;
         break;
       }
-      JobPass pass(e, doc, job, first ? pages : nullptr, first && useList);
+      JobPass pass(run, doc, job, first ? pages : nullptr, first && useList);
       outcome = pass.Run();
       first = false;
       if (outcome != PrintJobOutcome::kCompleted) break;
@@ -399,15 +405,29 @@ PrintJobOutcome Run(PrintRun& e, LabelDocument& doc, const PrintJob& job, List<T
   } catch (const std::bad_alloc&) {
     // Memory ran out somewhere in a label (a value, a picture, a page): the
     // job ends as a stopped one would, with what was drawn, and says why.
-    e.device->Cancel();
-    e.inputShowAgain = false;
-    e.printCancelRequested = false;
+    run.device->Cancel();
+    run.inputShowAgain = false;
+    run.printCancelRequested = false;
     Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("内存不足，打印任务没有完成！")), kMbOk | kMbIconError);
     outcome = PrintJobOutcome::kAborted;
   }
-  Windows(e).CloseProgress();
+  Windows(run).CloseProgress();
   g_jobRunning = false;
   return outcome;
+}
+
+int Prepare(PrintRun& run, LabelDocument& doc, int records, const PrintJobData& data) {
+  PrintSettings& p = doc.printSettings;
+  // An ordinary printer always prints one column; an implausible stored
+  // count is stored back as 1.
+  if (p.labelPrinterColumns >= 1586898 || p.printerKind == 0) p.labelPrinterColumns = 1;
+  // No label to print is refused, whatever the quantity came from.
+  SetParamsFromSettings(run, doc, PrintJob_Quantity(doc, records));
+  int total = 0;
+  const int layout = ComputeLayout(run, doc, total, data);
+  if (layout <= 0) return PrintJob_SayRefusal(layout);
+  ResetJobState(run, doc);
+  return layout;
 }
 
 void ShowProgress(const PrintRun& run, int page) { Windows(run).ShowProgress(page, -1); }

@@ -91,11 +91,11 @@ class PrintJobWindows {
 enum class PrintJobOutcome;
 
 struct PrintJobHooks {
-  // What the silent run prints its label with (the data layer's print
-  // launch), on the run it made; empty: the silent run is refused.
-  std::function<PrintJobOutcome(PrintRun& run, const JobLabel& label)> launch;
+  // The data layer's reader of a label's data (PrintTime_JobData), which
+  // the silent run launches its job with; empty: the silent run is refused.
+  std::function<PrintJobData(LabelDocument& doc)> jobData;
 
-  std::vector<HookSeam> Seams() const { return {KV_SEAM(launch)}; }
+  std::vector<HookSeam> Seams() const { return {KV_SEAM(jobData)}; }
 };
 PrintJobHooks& PrintJob_Hooks();
 
@@ -148,6 +148,15 @@ PrintJobOutcome Run(PrintRun& run, LabelDocument& doc, const PrintJob& job, List
 
 void ShowProgress(const PrintRun& run, int page);
 
+// A launched job on its run, before its preview or print: an implausible
+// stored label-printer column count (and an ordinary printer's) stored
+// back as 1, the parameters from the print settings for the quantity that
+// the label's data give (records, as PrintJobData's countRecords tells it),
+// the layout, and the job state of an earlier job reset. Returns the
+// layout: the page count, or ComputeLayout's refusal (-2 to 0), which it
+// says (PrintJob_SayRefusal).
+int Prepare(PrintRun& run, LabelDocument& doc, int records, const PrintJobData& data);
+
 // Resets what the output keeps for one job: the run's missing-picture flag
 // and the page-header objects merged from another label file (the job
 // closes its data connections itself, PrintJob_ResetJob).
@@ -180,5 +189,10 @@ int PrintJob_PaperType(float paperWidth, float paperHeight);
 // state (PrintEngine::ResetJobState) and the data connections its reader
 // opened.
 void PrintJob_ResetJob(PrintRun& run, LabelDocument& doc, const PrintJobData& data);
+// A job made ready to run again on its run (from the preview, or the print
+// settings window): what an earlier job left reset (PrintJob_ResetJob), a
+// page header taken from a label file merged, and the job's connections
+// readied anew by its data reader.
+void PrintJob_Ready(PrintRun& run, LabelDocument& doc, const PrintJobData& data);
 
 }  // namespace kv

@@ -19,8 +19,9 @@ namespace kv {
 inline constexpr double kJobTolerance = 1e-7;
 
 // What the job asks the data layer: made by the data layer
-// (PrintTime_JobData) and handed to the job by its owner. Empty functions
-// mean a label without data sources.
+// (PrintTime_JobData) and handed to the job by its owner; the launch
+// (Print_Launch) asks it through these alone. Empty functions mean a label
+// without data sources.
 struct PrintJobData {
   // The value of object index's bound field of the job's label for a record
   // number (1-based); copies is the copies record when the copies field is
@@ -43,6 +44,17 @@ struct PrintJobData {
   // result when it could not go on (message and its icon; "" when it
   // could), and whether a stop request ended the count.
   std::function<int(Text& refusal, std::int32_t& icon, bool& stopped)> countRecordsWhy;
+  // countRecordsWhy as the launch asks it: counted into the job's
+  // connection table, whose entries keep their records for the job (each
+  // source runs its statement once, in one reader, which the print reads).
+  std::function<int(Text& refusal, std::int32_t& icon, bool& stopped)> countRecordsForJob;
+  // Why the label's sources cannot take part in a job, said before anything
+  // is counted (a page header's source that another object shares, a data
+  // file that is missing or no file); "" when they can.
+  std::function<Text()> sourcesRefusal;
+  // Readies the job's connection table: anew before the count, and with
+  // keepCounted after it, the entries the count opened kept for the job.
+  std::function<void(bool keepCounted)> resetConnections;
 };
 
 // A job as its owner hands it on: the label it prints (the records it was

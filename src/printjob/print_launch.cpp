@@ -1,6 +1,7 @@
 #include "printjob/print_launch.h"
 
 #include "barcode/encode/linear_encode.h"
+#include "headers/header_reader.h"
 #include "model/app_services.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
@@ -22,7 +23,72 @@ void Say(const char* utf8, std::int32_t icon, const std::string& detail = std::s
   Ui_MessageBox(text, kMbOk | icon);
 }
 
+// Printing from the designer: the page range window or the job itself, on
+// the default printer through the print dialog unless a printer is installed.
+PrintJobOutcome RunOnPrinter(PrintRun& run, LabelDocument& doc, const PrintJob& job, PrintMode mode) {
+  return PrintJob_RunOnDefaultPrinter(run, doc, [&run, &job, mode, &doc] {
+    if (mode == PrintMode::kPrintChoosing && PrintLaunch_Windows().pageRange) {
+      PrintLaunch_Windows().pageRange(run, job);
+      return PrintJobOutcome::kCompleted;
+    }
+    return PrintEngine::Run(run, doc, job, nullptr, false);
+  });
+}
+
 }  // namespace
+
+PrintLaunchWindows& PrintLaunch_Windows() { return HookTable<PrintLaunchWindows>(); }
+// Listed at start-up, so the registry knows the table before its first use.
+[[maybe_unused]] const bool kPrintLaunchWindowsListed = (PrintLaunch_Windows(), true);
+
+PrintJobOutcome Print_Launch(PrintRun& run, LabelDocument& doc, const PrintJob& job, PrintMode mode) {
+  const PrintJobData& data = job.data;
+  if (const Text refusal = data.sourcesRefusal ? data.sourcesRefusal() : Text(); !refusal.empty()) {
+    Ui_MessageBox(refusal, kMbOk | kMbIconWarning);
+    return PrintJobOutcome::kRefused;
+  }
+  // The sources are counted into the job's connection table, which the
+  // print then reads. Whatever ends the launch before the job closes them.
+  if (data.resetConnections) data.resetConnections(false);
+  struct CloseUnlessKept {
+    const PrintJobData& data;
+    bool kept = false;
+    ~CloseUnlessKept() {
+      if (!kept && data.closeAll) data.closeAll();
+    }
+  } opened{data};
+  Text refusal;
+  std::int32_t icon = 0;
+  bool stopped = false;
+  const int records = data.countRecordsForJob ? data.countRecordsForJob(refusal, icon, stopped) : 0;
+  if (stopped) return PrintJobOutcome::kStopped;
+  if (!refusal.empty()) {
+    Ui_MessageBox(refusal, kMbOk | icon);
+    return PrintJobOutcome::kRefused;
+  }
+  const int layout = PrintEngine::Prepare(run, doc, records, data);
+  if (layout <= 0) {
+    if (layout == 0 && PrintLaunch_Windows().printSettings) PrintLaunch_Windows().printSettings(run, job);
+    return PrintJobOutcome::kRefused;
+  }
+  PageHeader_LoadFromFile(doc);
+  if (data.resetConnections) data.resetConnections(true);
+  if (mode == PrintMode::kPreview) {
+    // The preview reads on after the launch returns.
+    opened.kept = true;
+    if (PrintLaunch_Windows().preview) PrintLaunch_Windows().preview(run, job);
+    return PrintJobOutcome::kCompleted;
+  }
+  PrintJobOutcome outcome = PrintJobOutcome::kRefused;
+  if (Printer_Enumerate() == 0) {
+    Say("没有发现安装打印机，无法打印！", kMbIconError);
+  } else {
+    outcome = RunOnPrinter(run, doc, job, mode);
+  }
+  opened.kept = true;
+  PrintJob_ResetJob(run, doc, data);
+  return outcome;
+}
 
 void PrintJob_SayUndrawn(const UndrawnBarcodes& undrawn, const std::string& labelPath) {
   for (const UndrawnBarcodes::Entry& e : undrawn.first) {
@@ -69,8 +135,9 @@ int PrintJob_Silent(LabelDocument& doc, const std::string& labelPath) {
   run.device = device.get();
   run.output = &output;
   const JobLabel label = JobLabel_Of(doc.labelObjects, doc.labelPage, doc.printSettings, path);
-  const auto& launch = PrintJob_Hooks().launch;
-  const PrintJobOutcome outcome = launch ? launch(run, label) : PrintJobOutcome::kRefused;
+  const auto& jobData = PrintJob_Hooks().jobData;
+  const PrintJobOutcome outcome =
+      jobData ? Print_Launch(run, doc, PrintJob{label, jobData(doc)}, PrintMode::kPrint) : PrintJobOutcome::kRefused;
   const std::string pdfPath = PrintJob_PdfPathFor(path);
   // A PDF file of an earlier run beside the label is not this run's.
   if (device->DeviceName() == kPdfFilePrinterName && device->Drawn() && !device->Failed() && File_Exists(pdfPath))

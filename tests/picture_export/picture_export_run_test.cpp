@@ -16,12 +16,13 @@
 #include "../data/printtime/print_time_fixture.h"
 #include "../printjob/job_recorder.h"
 #include "data/printtime/field_values.h"
-#include "data/printtime/launch_checks.h"
+#include "data/printtime/job_data.h"
 #include "output/drawing_surface.h"
 #include "output/label_engine.h"
 #include "picture_bmp.h"
 #include "picture_export/picture_export_run.h"
 #include "printjob/job_engine.h"
+#include "printjob/print_launch.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 
@@ -53,7 +54,7 @@ class PictureExportTest : public test::PrintTimeTest {
   PrintRun run_;
   void SetUp() override {
     PrintTimeTest::SetUp();
-    PrintLaunch_Install(TestDoc());
+    PrintTime_InstallJobData();
     Page(30, 20);
     TestDoc().printSettings.copies.copiesPerRecord = 1;
     out_ = dir_.File("out");
@@ -623,7 +624,7 @@ PrintJobOutcome PrintToPdf(const std::string& pdf) {
   PrintRun run;
   run.device = &device;
   run.output = &output;
-  return Print_Launch(run, TestDoc(), test::LabelJob(PrintTime_JobData(TestDoc())), 1, 0);
+  return Print_Launch(run, TestDoc(), test::LabelJob(PrintTime_JobData(TestDoc())), PrintMode::kPrint);
 }
 
 // Each edge of a text's pictured ink box within a pixel of the printed one.

@@ -351,13 +351,13 @@ class ScriptedInput : public PrintJobWindows {
  public:
   std::vector<std::pair<std::vector<Text>, bool>> passes;
   int shown = 0;
-  void ShowInput(PrintRun& e, LabelDocument& /*doc*/) override {
+  void ShowInput(PrintRun& run, LabelDocument& /*doc*/) override {
     if (shown >= int(passes.size())) {
-      e.inputCancelled = true;
+      run.inputCancelled = true;
       InputPrint_ClearValues(TestDoc());
     } else {
       InputPrint_ApplyValues(TestDoc(), passes[std::size_t(shown)].first);
-      e.inputShowAgain = passes[std::size_t(shown)].second;
+      run.inputShowAgain = passes[std::size_t(shown)].second;
     }
     ++shown;
   }
@@ -456,6 +456,66 @@ TEST_F(PrintJobTest, RunningOutOfMemoryEndsTheJobWithAMessage) {
   job_.calls.clear();
   EXPECT_EQ(Print(), PrintJobOutcome::kCompleted);
   EXPECT_EQ(job_.Count("end"), 1);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The launch reaches the label's data only through the job's reader, in
+// one order: the sources' refusal, the connections readied, the count into
+// the job, the counted connections kept; whatever ends it before a job, and
+// the printed job, closes them once; a preview keeps them for its pages.
+TEST_F(PrintJobTest, TheLaunchAsksTheJobsReaderInOneOrder) {
+  struct Case {
+    const char* name;
+    PrintMode mode;
+    const char* sourcesRefusal;
+    const char* countRefusal;
+    bool stopped;
+    PrintJobOutcome outcome;
+    std::vector<std::string> asked;
+    std::vector<std::string> messages;
+    int labels;
+  };
+  const Case cases[] = {
+      {"sources refused", PrintMode::kPrint, "页眉", "", false, PrintJobOutcome::kRefused, {"sources"}, {"页眉"}, 0},
+      {"count refused", PrintMode::kPrint, "", "无记录", false, PrintJobOutcome::kRefused,
+       {"sources", "reset", "count", "close"}, {"无记录"}, 0},
+      {"count stopped", PrintMode::kPrint, "", "", true, PrintJobOutcome::kStopped,
+       {"sources", "reset", "count", "close"}, {}, 0},
+      {"preview", PrintMode::kPreview, "", "", false, PrintJobOutcome::kCompleted,
+       {"sources", "reset", "count", "reset kept", "preview"}, {}, 0},
+      {"print", PrintMode::kPrint, "", "", false, PrintJobOutcome::kCompleted,
+       {"sources", "reset", "count", "reset kept", "close"}, {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> asked;
+    PrintJobData data;
+    data.sourcesRefusal = [&] {
+      asked.push_back("sources");
+      return Text_Utf8ToGbk(c.sourcesRefusal);
+    };
+    data.resetConnections = [&](bool keepCounted) { asked.push_back(keepCounted ? "reset kept" : "reset"); };
+    data.countRecordsForJob = [&](Text& refusal, std::int32_t& icon, bool& stopped) {
+      asked.push_back("count");
+      refusal = Text_Utf8ToGbk(c.countRefusal);
+      icon = kMbIconWarning;
+      stopped = c.stopped;
+      return 2;
+    };
+    data.closeAll = [&] { asked.push_back("close"); };
+    PrintLaunch_Windows().preview = [&](PrintRun&, const PrintJob&) { asked.push_back("preview"); };
+    job_.cells.clear();
+    test::ScriptedUi ui;
+    EXPECT_EQ(Print_Launch(job_.run, TestDoc(), test::LabelJob(data), c.mode), c.outcome);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(ui.MessagesUtf8(), c.messages);
+    EXPECT_EQ(int(job_.cells.size()), c.labels);
+  }
 }
 
 }  // namespace

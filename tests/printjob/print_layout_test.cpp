@@ -124,13 +124,12 @@ TEST_F(PrintLayoutTest, ParamsInEngineUnits) {
   p.horizontalGapCorrection = 0.1f;
   p.printCutPoints = true;
   PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
-  const PrintRun& e = run_;
-  EXPECT_FLOAT_EQ(e.horizontalCorrection, 25.0f);
-  EXPECT_FLOAT_EQ(e.verticalCorrection, -50.0f);
-  EXPECT_FLOAT_EQ(e.horizontalGapCorrection, 10.0f);
-  EXPECT_TRUE(e.pass.printCutPoints);
-  EXPECT_FLOAT_EQ(e.paperWidth, 2100);
-  EXPECT_FLOAT_EQ(e.paperHeight, 2970);
+  EXPECT_FLOAT_EQ(run_.horizontalCorrection, 25.0f);
+  EXPECT_FLOAT_EQ(run_.verticalCorrection, -50.0f);
+  EXPECT_FLOAT_EQ(run_.horizontalGapCorrection, 10.0f);
+  EXPECT_TRUE(run_.pass.printCutPoints);
+  EXPECT_FLOAT_EQ(run_.paperWidth, 2100);
+  EXPECT_FLOAT_EQ(run_.paperHeight, 2970);
   EXPECT_EQ(Text_GbkToUtf8(PrintEngine::PaperSizeText(run_)), "210.00 mm × 297.00 mm");
   EXPECT_EQ(Text_GbkToUtf8(PrintEngine::LabelSizeText(TestDoc())), "50.00 mm × 30.00 mm");
 
@@ -138,8 +137,8 @@ TEST_F(PrintLayoutTest, ParamsInEngineUnits) {
   p.printerKind = 1;
   p.labelPrinterColumns = 3;
   PrintEngine::SetParamsFromSettings(run_, TestDoc(), TestDoc().printSettings.quantity);
-  EXPECT_FLOAT_EQ(e.paperWidth, 1540);
-  EXPECT_FLOAT_EQ(e.paperHeight, 300);
+  EXPECT_FLOAT_EQ(run_.paperWidth, 1540);
+  EXPECT_FLOAT_EQ(run_.paperHeight, 300);
 }
 
 TEST(PrintJobPaperType, OnlyPortraitOrdersAreNamed) {

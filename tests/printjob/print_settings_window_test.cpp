@@ -401,10 +401,9 @@ TEST_F(PrintSettingsWindowTest, ChoosingTheCopiesField) {
 // layout the engine takes, or refuses and stays open.
 TEST_F(PrintSettingsWindowTest, OkOverThePreviewRefusesALayoutThatDoesNotFit) {
   int prepared = 0;
-  PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
-  hooks.prepareJob = [&] { ++prepared; };
   TestDoc().printSettings.quantity = 60;
   Open(true);
+  job_->data.resetConnections = [&](bool) { ++prepared; };
   EXPECT_FALSE(W("打印")->isVisibleTo(window_.get()));
   EXPECT_FALSE(W("预览")->isVisibleTo(window_.get()));
   EXPECT_TRUE(W("确认")->isVisibleTo(window_.get()));

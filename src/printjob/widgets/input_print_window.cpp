@@ -167,10 +167,9 @@ void InputPrintWindow::OnEnterInBox(int tag) {
 }
 
 void InputPrintWindow::OnPrint() {
-  PrintRun& e = run_;
-  e.inputShowAgain = showAgain_->isChecked();
-  e.inputClearAfterPrint = clearAfter_->isChecked();
-  e.inputCopies = int(copies_->text().trimmed().toDouble());
+  run_.inputShowAgain = showAgain_->isChecked();
+  run_.inputClearAfterPrint = clearAfter_->isChecked();
+  run_.inputCopies = int(copies_->text().trimmed().toDouble());
   std::vector<Text> values;
   for (QLineEdit* box : Boxes()) values.push_back(ToGbk(box->text()));
   InputPrint_ApplyValues(doc_, values);

@@ -13,13 +13,11 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
-#include "headers/header_reader.h"
 #include "model/data_links.h"
 #include "model/label_object.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "output/label_engine.h"
-#include "platform/hook_tables.h"
 #include "platform/text.h"
 #include "printjob/job_engine.h"
 #include "printjob/preview_page.h"
@@ -27,7 +25,6 @@
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "printjob/widgets/page_range_window.h"
-#include "printjob/widgets/preview_hooks.h"
 #include "printjob/widgets/print_settings_window.h"
 #include "qt_ui/ui_text.h"
 
@@ -48,9 +45,6 @@ int CountVariableObjects(LabelDocument& doc) {
 
 }  // namespace
 
-PreviewHooks& Preview_Hooks() { return HookTable<PreviewHooks>(); }
-// Listed at start-up, so the registry knows the table before its first use.
-[[maybe_unused]] const bool kPreviewHooksListed = (Preview_Hooks(), true);
 
 // Shows the page picture: centred, whole (at its own size, or scaled down
 // to fit when it is larger), or stretched to the zoomed size.
@@ -180,9 +174,7 @@ void PreviewWindow::ShowStatus() {
 }
 
 void PreviewWindow::PrepareJob() {
-  PrintJob_ResetJob(run_, doc_, job_.data);
-  PageHeader_LoadFromFile(doc_);
-  if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
+  PrintJob_Ready(run_, doc_, job_.data);
 }
 
 void PreviewWindow::ChangePage(int page) {
@@ -323,9 +315,7 @@ int PrintPreview_Open(PrintRun& run, LabelDocument& doc, QWidget* owner, const P
   int total = 0;
   const int layout = PrintEngine::ComputeLayout(run, doc, total, job.data);
   if (layout <= 0) return PrintJob_SayRefusal(layout);
-  PrintJob_ResetJob(run, doc, job.data);
-  PageHeader_LoadFromFile(doc);
-  if (Preview_Hooks().resetConnections) Preview_Hooks().resetConnections();
+  PrintJob_Ready(run, doc, job.data);
   {
     PreviewWindow window(run, doc, job, owner);
     window.exec();

@@ -30,7 +30,6 @@
 #include "model/ui_service.h"
 #include "output/print_data.h"
 #include "output/label_engine.h"
-#include "platform/hook_tables.h"
 #include "qt_ui/work_wait.h"
 #include "platform/number_read.h"
 #include "platform/text.h"
@@ -85,9 +84,6 @@ int PrintSettingsWindow::CountRecords() const {
   return job_.data.countRecords ? job_.data.countRecords() : 0;
 }
 
-PrintSettingsWindowHooks& PrintSettingsWindow_Hooks() { return HookTable<PrintSettingsWindowHooks>(); }
-// Listed at start-up, so the registry knows the table before its first use.
-[[maybe_unused]] const bool kPrintSettingsWindowHooksListed = (PrintSettingsWindow_Hooks(), true);
 
 // ---- Building
 
@@ -122,7 +118,6 @@ bool PrintSettingsWindow::OnCreated() {
   if (!LoadControls()) return false;
 
   PrintSettings& p = doc_.printSettings;
-  PrintRun& e = run_;
   updatingControls = true;
   if (p.copies.fromField == 1) {
     SetChecked("字段数量单选框", true);
@@ -130,7 +125,7 @@ bool PrintSettingsWindow::OnCreated() {
     SetEnabled("数据库外形框", true);
     const int sum = SumCopiesField();
     if (sum != -1 && sum != -2) {
-      e.settingsWindowTotal = sum;
+      run_.settingsWindowTotal = sum;
       SetText("标签数量编辑框", Layout_Whole(sum));
       FillCopiesSources();
       updatingControls = false;
@@ -146,7 +141,7 @@ bool PrintSettingsWindow::OnCreated() {
   SetChecked("单条复制单选框", true);
   SetEnabled("单条复制编辑框", true);
   SetText("单条复制编辑框", Layout_Whole(p.copies.copiesPerRecord));
-  e.settingsWindowTotal = Layout_Integer(*this, "标签数量编辑框");
+  run_.settingsWindowTotal = Layout_Integer(*this, "标签数量编辑框");
   FillCopiesSources();
   updatingControls = false;
   Refit();
@@ -526,8 +521,7 @@ static int LayOutOrSay(PrintRun& run, LabelDocument& doc, const PrintJobData& da
 void PrintSettingsWindow::StartPrint(int mode) {
   StoreForJob(run_, doc_, *this);
   if (LayOutOrSay(run_, doc_, job_.data) == 0) return;
-  PrintJob_ResetJob(run_, doc_, job_.data);
-  if (const auto& prepare = PrintSettingsWindow_Hooks().prepareJob) prepare();
+  PrintJob_Ready(run_, doc_, job_.data);
   if (mode == 0) {
     next_ = Next::kPreview;
     accept();
@@ -545,13 +539,11 @@ void PrintSettingsWindow::StartPrint(int mode) {
 void PrintSettingsWindow::OnOk() {
   ProcessEvents();
   StoreForJob(run_, doc_, *this);
-  const PrintSettingsWindowHooks& hooks = PrintSettingsWindow_Hooks();
   if (!overPreview_) {
     accept();
     return;
   }
-  PrintJob_ResetJob(run_, doc_, job_.data);
-  if (hooks.prepareJob) hooks.prepareJob();
+  PrintJob_Ready(run_, doc_, job_.data);
   // The window still counts as open here: its copies total stands. A
   // layout the engine refuses keeps the window open.
   if (LayOutOrSay(run_, doc_, job_.data) == 0) return;

@@ -15,26 +15,12 @@
 #include "printjob/page_layout.h"
 #include "printjob/job_engine.h"
 #include "printjob/widgets/widget_layout_form.h"
-#include "platform/hook_tables.h"
 #include "model/label_document.h"
 
 class QComboBox;
 class QLineEdit;
 
 namespace kv {
-
-// What the window needs of the windows and services around it; any member
-// may be empty.
-struct PrintSettingsWindowHooks {
-  // Before a job or preview: merges a page header taken from a label file
-  // and resets the print-time connections.
-  std::function<void()> prepareJob;
-
-  std::vector<HookSeam> Seams() const {
-    return {KV_SEAM(prepareJob)};
-  }
-};
-PrintSettingsWindowHooks& PrintSettingsWindow_Hooks();
 
 class PrintSettingsWindow : public QDialog, public WidgetLayoutForm {
  public:

@@ -16,7 +16,7 @@
 
 #include "../../printjob/job_recorder.h"
 #include "data/printtime/field_values.h"
-#include "data/printtime/launch_checks.h"
+#include "data/printtime/job_data.h"
 #include "data/printtime/print_lookups.h"
 #include "data/printtime/quantity_sum.h"
 #include "data/printtime/record_count.h"
@@ -26,6 +26,7 @@
 #include "output/print_data.h"
 #include "output/output_target.h"
 #include "printjob/preview_page.h"
+#include "printjob/print_launch.h"
 #include "output/label_engine.h"
 #include "platform/stop_request.h"
 #include "platform/text.h"
@@ -44,7 +45,7 @@ class CountTest : public test::PrintTimeTest {
   PrintRun run_;
   void SetUp() override {
     PrintTimeTest::SetUp();
-    PrintLaunch_Install(TestDoc());
+    PrintTime_InstallJobData();
   }
 };
 
@@ -230,7 +231,7 @@ TEST_F(LaunchTest, OneLabelPerRecordWithTheValuesOfTheRecord) {
     seen.push_back(Text_GbkToUtf8(job.Value(code).text + "|" + job.Value(name).text + "|") +
                    (db.IsNoRecord() ? "-" : db.text));
   };
-  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kCompleted);
   EXPECT_EQ(seen, (std::vector<std::string>{"code1|名1|A", "code2|名2|B", "code3|名3|-", "code4|名4|-",
                                             "code5|名5|-", "code6|名6|-"}));
   EXPECT_EQ(PrintData_ConnectionCount(), 0) << "the job's connections stay open";
@@ -245,19 +246,19 @@ TEST_F(LaunchTest, RefusalsAndTheirMessages) {
   p.pageHeader.objectName = TestDoc().labelObjects.At(header)->caption;
   test::ScriptedUi ui;
   // The header is off: its shared source does not matter.
-  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPreview), PrintJobOutcome::kCompleted);
   EXPECT_EQ(previews_, 1);
   p.pageHeaderOn = 1;
-  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPreview), PrintJobOutcome::kRefused);
   EXPECT_EQ(previews_, 1);
   p.pageHeaderOn = 0;
   // A binding to a source that is gone: no source takes part.
   TestDoc().labelObjects.Remove(1);
-  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kRefused);
   // Sources without printable records.
   AddSource("empty", Csv("e.csv", {}, "", 0));
   AddBound(kKindText, "empty", 1);
-  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{
                                    "页眉图形“obj2”连接的数据源不能被其他图形连接，请设置为独享！",
                                    "打印数量无效！",
@@ -294,7 +295,7 @@ TEST_F(LaunchTest, ARefusedDataFileIsNamed) {
     AddSource("src", d);
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.name;
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kRefused) << c.name;
     const std::string message = *c.file ? c.message : c.message + path;
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{message}) << c.name;
   }
@@ -343,7 +344,7 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
     };
     test::ScriptedUi ui;
     const auto start = std::chrono::steady_clock::now();
-    Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0);
+    Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(job.Count("label 3"), 0);
@@ -387,11 +388,11 @@ TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
     test::RecordingJob job(run_);
     test::ScriptedUi ui;
     c.set();
-    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kRefused);
     EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{c.message});
     EXPECT_TRUE(job.calls.empty());
     EXPECT_EQ(settingsWindows, c.settingsWindows);
-    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPreview), PrintJobOutcome::kRefused);
     EXPECT_EQ(previews_, 0) << "a refused job was previewed";
     TearDown();
   }
@@ -451,14 +452,20 @@ TEST_F(LaunchTest, RecordsComeAWindowAtATimeFromOneRunOfTheStatement) {
     const int code = AddBound(kKindText, "db", 0);
     const int name = AddBound(kKindText, "db", 1);
     test::RecordingJob job(run_);
-    PrintLaunch_Windows().mergePageHeader = [&] { std::filesystem::remove(c.file); };
+    // The file goes once the count has read it, before the job's
+    // connections are readied for its records.
+    PrintJob launched = OpenLabelJob();
+    launched.data.resetConnections = [&, reset = launched.data.resetConnections](bool keepCounted) {
+      if (keepCounted) std::filesystem::remove(c.file);
+      reset(keepCounted);
+    };
     int labels = 0, wrong = 0;
     job.onLabel = [&](int) {
       ++labels;
       if (job.Value(code).text != "C" + std::to_string(labels) || job.Value(name).text != wide) ++wrong;
     };
     test::ScriptedUi ui;
-    const PrintJobOutcome outcome = Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0);
+    const PrintJobOutcome outcome = Print_Launch(run_, TestDoc(), launched, PrintMode::kPrint);
     EXPECT_EQ(wrong, 0) << c.name;
     if (!c.kept) {
       EXPECT_EQ(labels, 0) << c.name;
@@ -489,7 +496,7 @@ TEST_F(LaunchTest, AStartOutsideThePageLosesNoLabel) {
     SCOPED_TRACE(c.start);
     p.startPosition = c.start;
     test::RecordingJob job(run_);
-    ASSERT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kCompleted);
     ASSERT_EQ(job.cells.size(), 5u);
     const test::LabelCell& first = job.cells[0];
     EXPECT_EQ(int(first.y) / 3000 * 2 + int(first.x) / 5000, c.firstCell);
@@ -513,7 +520,7 @@ TEST_F(LaunchTest, AnAliasedHeaderObjectSharingItsSourceIsRefused) {
     p.pageHeader.objectName = name;
     test::ScriptedUi ui;
     test::RecordingJob job(run_);
-    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kRefused);
     EXPECT_EQ(ui.MessagesUtf8(),
               std::vector<std::string>{"页眉图形“" + Text_GbkToUtf8(name) + "”连接的数据源不能被其他图形连接，请设置为独享！"});
     EXPECT_TRUE(job.calls.empty());
@@ -566,7 +573,7 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
         previewed.push_back(shown);
       }
     };
-    ASSERT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPreview), PrintJobOutcome::kCompleted);
     // The print: the labels of each printed page.
     std::vector<std::string> printed;
     test::RecordingJob job(run_);
@@ -575,7 +582,7 @@ TEST_F(LaunchTest, ThePreviewedJobIsThePrintedJob) {
       if (printed.size() <= page) printed.resize(page + 1);
       printed[page] += Text_GbkToUtf8(job.Value(text).text);
     };
-    ASSERT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kCompleted);
+    ASSERT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kCompleted);
     EXPECT_EQ(previewed, printed);
     EXPECT_EQ(printed.size(), 5u) << "10 labels two across";
     TearDown();
@@ -590,16 +597,16 @@ TEST_F(LaunchTest, LayoutOfTheStripAndTheFixedQuantity) {
   TestDoc().labelPage.width = 40;
   TestDoc().labelPage.height = 30;
   p.quantity = 4;
-  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPreview), PrintJobOutcome::kCompleted);
   EXPECT_FLOAT_EQ(run_.paperWidth, 1240);
   EXPECT_EQ(run_.quantity, 4);
   p.labelPrinterColumns = 1586898;
-  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 0, 0), PrintJobOutcome::kCompleted);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPreview), PrintJobOutcome::kCompleted);
   EXPECT_EQ(p.labelPrinterColumns, 1);
   EXPECT_FLOAT_EQ(run_.paperWidth, 400);
   p.quantity = -3;
   test::ScriptedUi ui;
-  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused);
+  EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kRefused);
   EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"打印数量无效！"});
 }
 
@@ -705,7 +712,7 @@ TEST_F(LaunchTest, AFailedCountNamesWhatFailed) {
     AddSource("src", c.settings);
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << c.message;
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kRefused) << c.message;
     ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << c.settings.custom.connectionText;
     EXPECT_EQ(ui.MessagesUtf8()[0], c.message);
   }
@@ -723,7 +730,7 @@ TEST_F(LaunchTest, AStatementThatFailsAsItRunsStopsTheJob) {
   std::vector<std::string> seen;
   job.onLabel = [&](int) { seen.push_back(job.Value(bound).IsAbort() ? "abort" : Text_GbkToUtf8(job.Value(bound).text)); };
   test::ScriptedUi ui;
-  Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0);
+  Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint);
   EXPECT_EQ(seen, std::vector<std::string>{});
   EXPECT_EQ(ui.MessagesUtf8(),
             std::vector<std::string>{"数据源“src”的查询语句有误，无法运行！\r\n(LIKE or GLOB pattern too complex)"});
@@ -745,7 +752,7 @@ TEST_F(LaunchTest, ARefusedStatementIsNamedAsRefused) {
     AddSource("src", Sqlite(db, statement, 0));
     AddBound(kKindText, "src", 1);
     test::ScriptedUi ui;
-    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0), PrintJobOutcome::kRefused) << statement;
+    EXPECT_EQ(Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint), PrintJobOutcome::kRefused) << statement;
     ASSERT_EQ(ui.MessagesUtf8().size(), 1u) << statement;
     EXPECT_EQ(ui.MessagesUtf8()[0].rfind("数据源“src”的查询语句被拒绝：", 0), 0u) << ui.MessagesUtf8()[0];
   }
@@ -775,7 +782,7 @@ TEST_F(LaunchTest, AStatementOutOfTimeIsNamedAsTimedOut) {
   PrintJobOutcome outcome = PrintJobOutcome::kCompleted;
   std::thread job([&] {
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-    outcome = Print_Launch(run_, TestDoc(), OpenLabelJob(), 1, 0);
+    outcome = Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint);
   });
   job.join();
   EXPECT_EQ(outcome, PrintJobOutcome::kRefused);

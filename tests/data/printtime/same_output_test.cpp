@@ -19,8 +19,9 @@
 
 #include "../../printjob/job_recorder.h"
 #include "data/printtime/field_values.h"
-#include "data/printtime/launch_checks.h"
+#include "data/printtime/job_data.h"
 #include "printjob/preview_page.h"
+#include "printjob/print_launch.h"
 #include "printjob/printer_job.h"
 #include "printjob/printer_services.h"
 #include "decoded_symbols.h"
@@ -201,7 +202,7 @@ TEST_F(SameOutputTest, PrintedAndPreviewedPagesAreTheKeptOnes) {
     }
   };
   const PrintJob job = test::LabelJob(PrintTime_JobData(TestDoc()));
-  ASSERT_EQ(Print_Launch(run_, TestDoc(), job, 0, 0), PrintJobOutcome::kCompleted);
+  ASSERT_EQ(Print_Launch(run_, TestDoc(), job, PrintMode::kPreview), PrintJobOutcome::kCompleted);
   ASSERT_EQ(previewed.size(), 3u);
 
   // The print, on the PDF-file printer.
@@ -211,7 +212,7 @@ TEST_F(SameOutputTest, PrintedAndPreviewedPagesAreTheKeptOnes) {
     LabelOutput output(TestDoc(), device);
     run_.device = &device;
     run_.output = &output;
-    const PrintJobOutcome outcome = Print_Launch(run_, TestDoc(), job, 1, 0);
+    const PrintJobOutcome outcome = Print_Launch(run_, TestDoc(), job, PrintMode::kPrint);
     run_.device = nullptr;
     run_.output = nullptr;
     ASSERT_EQ(outcome, PrintJobOutcome::kCompleted);
