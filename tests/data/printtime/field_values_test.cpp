@@ -259,8 +259,11 @@ TEST_F(FieldValueTest, MarkersAndMessages) {
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), noFile, 2, 0)), "<none>");  // record 2 is beyond its count
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), noFile, 1, 0)), "<abort>");  // tried again
   const std::string twoLines = "没有正确连接数据库！\r\n请选择数据源并指定连接字段名！";
-  EXPECT_EQ(ui.MessagesUtf8(),
-            (std::vector<std::string>{twoLines, twoLines, "连接TXT文件失败！", "连接TXT文件失败！"}));
+  // The job counted its text file before the first read (the launch refuses
+  // one that is not there): one that no longer opens was changed since, and
+  // the job says so once, naming it.
+  const std::string changed = "数据文件“" + dir_.File("nowhere/none.csv") + "”在打印中被改动，第1条记录已无法读取，打印已停止！";
+  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{twoLines, twoLines, changed}));
   for (const auto& asked : ui.asked()) EXPECT_EQ(asked.flags & kMbIconError, kMbIconError);
 }
 
