@@ -34,11 +34,11 @@ function(kv_test name)
     add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-test-program.sh $<TARGET_FILE:${name}>
              WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT};KV_TEST_SHARDS=${KV_TEST_SHARDS}"
-                         TIMEOUT 1500)
+                         TIMEOUT ${KV_TEST_TIMEOUT})
   else()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}")
+      PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}" TIMEOUT ${KV_TEST_TIMEOUT})
   endif()
 endfunction()
 

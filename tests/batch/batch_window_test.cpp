@@ -2,7 +2,6 @@
 // menu and toolbar and driven through their own controls.
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -20,7 +19,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <chrono>
 #include <functional>
 
 #include "data/access/ado_connection.h"
@@ -370,7 +368,8 @@ TEST_F(BatchWindowTest, SavedFileOpensAgainFromTheCommandLinePath) {
 }
 
 // Ten million entries are made under the progress window, whose stop ends
-// the generation inside the click; a stopped list writes no file.
+// the generation inside the click; a stopped list writes no file. The
+// whole list takes some 13 s of processor time here; stopped, some 0.02 s.
 TEST_F(BatchWindowTest, LongImeiListShowsProgressAndStops) {
   test::ScriptedUi ui;
   QAction* button = window_->findChild<QAction*>(QStringLiteral("IMEI按钮"));
@@ -392,13 +391,15 @@ TEST_F(BatchWindowTest, LongImeiListShowsProgressAndStops) {
     });
     poll.start();
     ui.AnswerFile(path);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = test::ThreadSeconds();
     Click(w, "TMEI按钮");
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = test::ThreadSeconds() - start;
   });
   button->trigger();
   EXPECT_TRUE(sawProgress);
-  EXPECT_LT(seconds, 5.0);
+  // Measured in the click's processor time: the stop ends it within a
+  // fraction of the bound, the whole list takes several times the bound.
+  EXPECT_LT(seconds, 2.0 * test::kSanitizerTime);
   EXPECT_FALSE(File_IsRegular(path));
   EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{"生成已停止！"}));
 }

@@ -23,14 +23,6 @@
 #include "platform/stop_request.h"
 #include "test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_ASAN 1
-#endif
-#endif
-
 namespace kv {
 namespace {
 
@@ -115,9 +107,7 @@ class DataHostile : public ::testing::Test {
   // Opens the connection text and reads the statement; both seconds and
   // growth must stay within the bounds, and the read must fail.
   void ExpectRefused(const std::string& name, const std::string& connection, const std::string& statement) {
-#ifndef KV_ASAN
-    ASSERT_TRUE(kLimited) << "could not set the memory limit";
-#endif
+    if (!test::kSanitized) { ASSERT_TRUE(kLimited) << "could not set the memory limit"; }
     const std::size_t before = test::PeakResidentBytes();
     const double start = test::ProcessorSeconds();
     AdoConnection c;
@@ -327,15 +317,19 @@ TEST_F(DataHostile, CrashesAndLimitsOfTheReaderChildAreRefusals) {
     const char* name;
     const char* script;
     const char* reason;
+    int wallBound;  // seconds
   };
+  constexpr int kShort = 3, kLong = 60;
   const Case cases[] = {
-      {"crash", "kill -SEGV $$", "signal 11"},
-      {"processor time", "while :; do :; done", "took too long"},
-      {"wall time", "exec sleep 300", "took too long"},
-      {"flood", "exec cat /dev/zero", "too large"},
-      {"stops half-way", "printf 'S\\004\\000\\000\\000ab'", "stopped before the end"},
-      {"damaged record", "printf 'V\\001\\000\\000\\000\\077Z\\000\\000\\000\\000'", "damaged"},
-      {"writes a file", "echo x > \"$0.out\"; printf 'Z\\000\\000\\000\\000'", ""},
+      {"crash", "kill -SEGV $$", "signal 11", kLong},
+      // Either bound says the same: a busy machine may give the loop less
+      // than its second of processor time within the wall bound.
+      {"processor time", "while :; do :; done", "took too long", kShort},
+      {"wall time", "exec sleep 300", "took too long", kShort},
+      {"flood", "exec cat /dev/zero", "too large", kLong},
+      {"stops half-way", "printf 'S\\004\\000\\000\\000ab'", "stopped before the end", kLong},
+      {"damaged record", "printf 'V\\001\\000\\000\\000\\077Z\\000\\000\\000\\000'", "damaged", kLong},
+      {"writes a file", "echo x > \"$0.out\"; printf 'Z\\000\\000\\000\\000'", "", kLong},
   };
   // Where the system lets a process have a network of its own, the child
   // has one: nothing but the loopback device (two heading lines and lo).
@@ -347,9 +341,12 @@ TEST_F(DataHostile, CrashesAndLimitsOfTheReaderChildAreRefusals) {
     const std::string program = fake.Write("korvant-file-reader", std::string("#!/bin/sh\n") + c.script + "\n");
     ::chmod(program.c_str(), 0755);
     setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+    // The wall bound is short only where it is the one cause that can end
+    // the child; elsewhere it is far above the moment the child gives its
+    // cause, so that a slow start cannot let it come first.
     SandboxLimits limits = SandboxLimits::ForFile(1024);
     limits.cpuSeconds = 1;
-    limits.wallSeconds = 3;
+    limits.wallSeconds = c.wallBound;
     limits.outputBytes = 1 << 20;
     WireResult out;
     std::string error;

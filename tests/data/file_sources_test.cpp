@@ -9,7 +9,6 @@
 #include <xlsxwriter.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -730,12 +729,6 @@ constexpr int kLongBound = 900;
 constexpr double kLinearSeconds = 10;
 constexpr double kPastBound = 10;
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 // The goods file opened read-only under a statement bound of the seconds.
 std::unique_ptr<DataBackend> OpenBound(const test::TempDir& dir, int seconds) {
   BackendOptions options;
@@ -787,9 +780,9 @@ TEST(SqliteSources, NoSingleCallOutrunsTheStatementsBound) {
   for (const Case& c : cases) {
     const bool outOfTime = c.failure == BackendFailure::kTimedOut;
     DataBackend* db = outOfTime ? bounded.get() : roomy.get();
-    const double start = ThreadSeconds();
+    const double start = test::ThreadSeconds();
     auto result = db->Query(Text_Utf8ToGbk(c.statement));  // statements are GBK
-    const double seconds = ThreadSeconds() - start;
+    const double seconds = test::ThreadSeconds() - start;
     EXPECT_LT(seconds, outOfTime ? kShortBound + kPastBound : kLinearSeconds) << c.statement;
     EXPECT_EQ(db->LastFailure(), c.failure) << c.statement << ": " << db->LastError();
     if (c.failure == BackendFailure::kNone && result) { EXPECT_EQ(result->rows.at(0).at(0).ToText(), c.value) << c.statement; }
@@ -839,9 +832,9 @@ TEST(SqliteSources, InstrAnswersAsTheEngineDoesOnEveryByteClassInOneSearch) {
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     const std::int64_t expected = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
-    const double start = ThreadSeconds();
+    const double start = test::ThreadSeconds();
     auto result = db->Query(Text_Utf8ToGbk(sql));
-    EXPECT_LT(ThreadSeconds() - start, kLinearSeconds) << sql;
+    EXPECT_LT(test::ThreadSeconds() - start, kLinearSeconds) << sql;
     ASSERT_TRUE(result) << sql << ": " << db->LastError();
     EXPECT_EQ(result->rows.at(0).at(0).ToText(), std::to_string(expected)) << sql;
   }
@@ -855,7 +848,9 @@ TEST(SqliteSources, InstrAnswersAsTheEngineDoesOnEveryByteClassInOneSearch) {
 TEST(SqliteSources, WideRowsAndTemporaryStorageAreBounded) {
   test::TempDir dir;
   setenv("SQLITE_TMPDIR", dir.path().c_str(), 1);
-  auto db = SqliteBackend_Open(MakeSqlite(dir), {}, nullptr);
+  BackendOptions options;
+  options.commandTimeout = kLongBound;  // far above the work: the verdicts are about size
+  auto db = SqliteBackend_Open(MakeSqlite(dir), options, nullptr);
   ASSERT_TRUE(db);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -236,9 +236,10 @@ TEST_F(HelpToolsTest, TheHelpPagesLinkOnlyToFilesThatShip) {
 
 // A calculator: a script that writes its name and arguments into a file.
 void FakeCalculator(const test::TempDir& bin, const std::string& name, const std::string& record) {
-  // Its name, then each argument, a line each.
-  const std::string path =
-      bin.Write(name, "#!/bin/sh\n{ echo " + name + "; printf '%s\\n' \"$@\"; } > '" + record + "'\n");
+  // Its name, then each argument, a line each; the file appears whole (it
+  // is written beside and renamed), so that its first sight is its end.
+  const std::string path = bin.Write(name, "#!/bin/sh\n{ echo " + name + "; printf '%s\\n' \"$@\"; } > '" + record +
+                                               ".part' && /bin/mv '" + record + ".part' '" + record + "'\n");
   ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
 }
 
@@ -272,8 +273,7 @@ TEST_F(HelpToolsTest, TheCalculatorIsTheSettingElseTheFirstInstalledElseNamesIts
     test::ScriptedUi ui;
     Command("计算器")->trigger();
     if (!c.started.empty()) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return File_IsRegular(record); }, 5000));
-      QTest::qWait(50);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return File_IsRegular(record); }, 60000));
       QFile f(QString::fromStdString(record));
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
       EXPECT_EQ(f.readAll().trimmed().toStdString(), c.started);

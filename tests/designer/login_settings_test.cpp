@@ -692,7 +692,7 @@ TEST(TooltipWrapper, ShowsTheToolsTextInsideItsArea) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&tool));
   auto rest = [&](QPoint at) {
     QToolTip::hideText();  // a tip goes after a short fade
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 60000));
     QHelpEvent help(QEvent::ToolTip, at, tool.mapToGlobal(at));
     QApplication::sendEvent(&tool, &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();

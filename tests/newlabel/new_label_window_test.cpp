@@ -22,7 +22,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
@@ -372,11 +371,11 @@ TEST_F(NewLabelWindowTest, AnAbsurdPageIsPreviewedAsFarAsItShows) {
   auto* canvas = window_->findChild<TemplatePreviewCanvas*>(QStringLiteral("模板画板1"));
   panel->SelectByName("小的.kvz");
   const std::size_t before = test::PeakResidentBytes();
-  const auto start = std::chrono::steady_clock::now();
+  const double start = test::ThreadSeconds();  // its work, which a busy machine does not stretch
   panel->SelectByName("巨大.kvz");
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = test::ThreadSeconds() - start;
   EXPECT_EQ(canvas->Shown(), 1);
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_LT(seconds, 5.0 * test::kSanitizerTime);
   EXPECT_LT(test::PeakResidentBytes() - before, std::size_t(16) << 20);
   // What is shown is no larger than the canvas.
   const QPixmap shown = canvas->pixmap();

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -236,9 +235,11 @@ TEST_F(PictureWindowTest, AFolderThatTakesNoFilesAndANameWithAPathAreRefusedFirs
     for (const Case& c : cases) {
       Fill(d, c.folder, c.name);
       const std::size_t before = ui_.asked().size();
-      const auto start = std::chrono::steady_clock::now();
+      // In processor time: a refusal takes a fraction of the bound, drawing
+      // the labels before it would take more.
+      const double start = test::ProcessorSeconds();
       Ok(d);
-      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0) << c.name;
+      EXPECT_LT(test::ProcessorSeconds() - start, 5.0 * test::kSanitizerTime) << c.name;
       ASSERT_EQ(ui_.asked().size(), before + 1) << c.name;
       EXPECT_EQ(ui_.MessagesUtf8().back(), c.message);
     }

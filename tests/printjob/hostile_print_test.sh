@@ -59,15 +59,18 @@ mkdir -p "$work/huge"
 { head -n 1 "$work/huge/list.csv"; printf 'CSV-2,'; head -c 100000000 /dev/zero | tr '\0' 'a'; printf '\r\n'; } \
   >"$work/huge/list.new"
 mv "$work/huge/list.new" "$work/huge/list.csv"
-( ulimit -v $((2 * 1024 * 1024)); /usr/bin/time -f "%e %M" -o "$work/time" "$korvant" -Print "$work/huge/label.kvz" ) \
+( ulimit -v $((2 * 1024 * 1024)); /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$korvant" -Print "$work/huge/label.kvz" ) \
   2>"$work/stderr"
 status=$?
-read -r wall kb < <(tail -n 1 "$work/time")  # after GNU time's line on the exit status
-echo "100 MB record: $wall s, peak $((kb / 1024)) MB"
+read -r wall user system kb < <(tail -n 1 "$work/time")  # after GNU time's line on the exit status
+# Its work is its processor time (its reader child's included), which a busy
+# machine does not stretch as it stretches the wall time.
+cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.0f", u + s }')
+echo "100 MB record: $wall s, $user s user, $system s system, peak $((kb / 1024)) MB"
 [ $status = 4 ] || { cat "$work/stderr" >&2; fail "100 MB record: exit status $status, expected 4"; }
 grep -q "的文件list.csv中有字段值过长（超过1MB）" "$work/stderr" || { cat "$work/stderr" >&2; fail "100 MB record: the file and the field limit are not named"; }
 [ "$kb" -lt $((256 * 1024)) ] || fail "100 MB record: peak memory $((kb / 1024)) MB"
-[ "${wall%.*}" -lt 10 ] || fail "100 MB record: $wall s"
+[ "$cpu" -lt 10 ] || fail "100 MB record: $user s user and $system s system"
 
 # Embedded BMPs of a few bytes whose headers state 11,000 x 11,000 pixels
 # (before: about half a gigabyte and seconds each).

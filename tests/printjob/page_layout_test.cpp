@@ -3,7 +3,6 @@
 // page picture, and the new-label variants on scratch records.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -373,9 +372,9 @@ TEST_F(LayoutPictureTest, HugeCountsAndLongStripsStayBounded) {
     in.rows = 1000000;
     in.labels = 1000000000000LL;
     LayoutPicture p;
-    const auto started = std::chrono::steady_clock::now();
+    const double started = test::ThreadSeconds();  // its work, which a busy machine does not stretch
     ASSERT_TRUE(PageLayout_MakePicture(in, p));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_LT(test::ThreadSeconds() - started, 10.0 * test::kSanitizerTime);
     EXPECT_LE(p.width, kLayoutPictureMaxSide);
     EXPECT_LE(p.height, kLayoutPictureMaxSide);
     EXPECT_LE(p.cells.size(), 20000u);

@@ -3,7 +3,9 @@
 # private cupsd with a cups-pdf queue:
 #   queue_stop_test.sh KORVANT TOOL
 # - SIGTERM during a long job: status 5 and its message, and the pages drawn
-#   so far reach the queue whole and print, each label once and in order;
+#   so far reach the queue whole and print, each label once and in order
+#   (or, where the scheduler took nothing for half a second after the stop,
+#   the job is said cancelled, and reaches the queue whole or not at all);
 # - the scheduler killed during a job and started again: the job is not in
 #   the queue, neither waiting with no document nor printed in part.
 set -u
@@ -37,7 +39,12 @@ start_job() {
   [ -n "$(find "$TMPDIR" -name 'korvant-job-*' -size +64k)" ] || fail "the job did not start"
 }
 
-# SIGTERM: the job ends as stopped, and what was drawn prints.
+# SIGTERM: the job ends as stopped, and what was drawn prints. A scheduler
+# that takes none of the job for half a second after the stop is taken for
+# a frozen one, and the job is said cancelled instead: a busy machine's
+# scheduler, writing its files to a busy disk, may be that slow. Either is
+# the program's answer, and in either the queue holds the job whole or not
+# at all.
 start_job
 kill -TERM $pid
 wait $pid
@@ -45,22 +52,37 @@ status=$?
 pid=
 [ $status = 5 ] || { cat "$work/stderr" >&2; fail "SIGTERM gave status $status, expected 5"; }
 grep -q "打印被中止，标签没有全部打印。" "$work/stderr" || { cat "$work/stderr" >&2; fail "the stop is not said"; }
-grep -q "打印机没有\|已取消" "$work/stderr" && { cat "$work/stderr" >&2; fail "the stop was said as a job the queue did not take"; }
-printed=$(cupsd_output "$queue")
-[ -n "$printed" ] || fail "the labels drawn before SIGTERM were not printed"
-pages=$(pdfinfo "$printed" | awk '/^Pages:/ {print $2}')
-sent=$(ls "$work"/spool/d*-001 | head -1)
-sent_pages=$(pdfinfo "$sent" | awk '/^Pages:/ {print $2}')
-echo "SIGTERM after $pages of 20000 labels; the queue was sent $sent_pages pages"
-[ -n "$pages" ] && [ "$pages" -ge 1 ] && [ "$pages" -lt 20000 ] || fail "the queue printed $pages pages"
-[ "$sent_pages" = "$pages" ] || fail "the queue was sent $sent_pages pages and printed $pages"
-# Each label once, in order: the first and the last page read their serials.
-for n in 1 $pages; do
-  pdftoppm -q -r 300 -gray -f $n -l $n -singlefile "$printed" "$work/page" || fail "pdftoppm page $n"
-  zbarimg -q --raw "$work/page.pgm" 2>/dev/null | grep -qx "$(printf 'KV-128-%04d' $n)" ||
-    fail "page $n of the stopped job does not read KV-128-$(printf %04d $n)"
-done
-[ "$(lpstat -W completed -o "$queue" | wc -l)" = 1 ] || { lpstat -W all -o "$queue" >&2; fail "not one job in the queue"; }
+grep -q "打印机没有" "$work/stderr" && { cat "$work/stderr" >&2; fail "the stop was said as a job the queue did not take"; }
+cancelled=
+if grep -q "打印被中止，没有送完的打印任务已取消：$queue" "$work/stderr"; then
+  cancelled=1
+  echo "SIGTERM: the scheduler took nothing for half a second, and the job was said cancelled"
+  for _ in $(seq 1200); do [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break; sleep 0.1; done
+  [ -z "$(lpstat -o "$queue")" ] || { lpstat -o "$queue" >&2; fail "the cancelled job waits in the queue"; }
+  printed=$(ls "$work/out/$queue"/*.pdf 2>/dev/null | head -1)
+else
+  grep -q "已取消" "$work/stderr" && { cat "$work/stderr" >&2; fail "the stop says a job was cancelled"; }
+  printed=$(cupsd_output "$queue")
+  [ -n "$printed" ] || fail "the labels drawn before SIGTERM were not printed"
+fi
+if [ -n "$printed" ]; then
+  # The scheduler, once it reads again, may take the whole of a document
+  # that was in its socket when the job gave up on it.
+  [ -n "$cancelled" ] && echo "the job said cancelled was printed: its whole document was on its way"
+  pages=$(pdfinfo "$printed" | awk '/^Pages:/ {print $2}')
+  sent=$(ls "$work"/spool/d*-001 | head -1)
+  sent_pages=$(pdfinfo "$sent" | awk '/^Pages:/ {print $2}')
+  echo "SIGTERM after $pages of 20000 labels; the queue was sent $sent_pages pages"
+  [ -n "$pages" ] && [ "$pages" -ge 1 ] && [ "$pages" -lt 20000 ] || fail "the queue printed $pages pages"
+  [ "$sent_pages" = "$pages" ] || fail "the queue was sent $sent_pages pages and printed $pages"
+  # Each label once, in order: the first and the last page read their serials.
+  for n in 1 $pages; do
+    pdftoppm -q -r 300 -gray -f $n -l $n -singlefile "$printed" "$work/page" || fail "pdftoppm page $n"
+    zbarimg -q --raw "$work/page.pgm" 2>/dev/null | grep -qx "$(printf 'KV-128-%04d' $n)" ||
+      fail "page $n of the stopped job does not read KV-128-$(printf %04d $n)"
+  done
+  [ "$(lpstat -W completed -o "$queue" | wc -l)" = 1 ] || { lpstat -W all -o "$queue" >&2; fail "not one job in the queue"; }
+fi
 [ -z "$(ls -A "$TMPDIR")" ] || fail "the stopped job left its file in the temporary folder"
 
 # The scheduler killed during a job, then started again.

@@ -20,6 +20,15 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/log/error_log" ] && tail -20 "$work/log/error_log" >&2; exit 1; }
+# The processor time (user and system) the process PID has used so far, in
+# milliseconds; fails once the process is gone.
+clock_ticks=$(getconf CLK_TCK)
+cpu_ms() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  set -- ${stat##*) }  # the fields after the name: utime and stime are the 12th and 13th
+  echo $(( (${12} + ${13}) * 1000 / clock_ticks ))
+}
 . "$(dirname "$0")/../support/private_cupsd.sh"
 
 export HOME=$work/home LPDEST= PRINTER= QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work/run-user
@@ -283,12 +292,21 @@ case $mode in
     done
     [ "$length" -gt "$sent" ] || fail "the spool file holds $length bytes after a minute of the job"
     [ $((blocks * 512)) -lt $((length / 2)) ] || fail "the spool file keeps $((blocks * 512)) of its $length bytes"
+    # Measured in the job's processor time, which a busy machine does not
+    # stretch: its end takes a fraction of the limit, drawing on through its
+    # sheets takes several times the limit.
+    cpu=$(cpu_ms $pid) || cpu=0
+    gone=$cpu
     cupsd_stop
-    killed=$(date +%s%N)
+    while kill -0 $pid 2>/dev/null; do
+      now=$(cpu_ms $pid) && cpu=$now
+      sleep 0.02
+    done
     wait $pid
     status=$?
-    took=$(( ($(date +%s%N) - killed) / 1000000 ))
-    [ "$took" -le 5000 ] || fail "the job went on for $took ms after the scheduler went away"
+    took=$((cpu - gone))
+    echo "the job ended with $took ms of processor time after the scheduler went away"
+    [ "$took" -le $((1000 * ${KV_TIME_SCALE:-1})) ] || fail "the job went on for $took ms of processor time after the scheduler went away"
     [ $status = 5 ] || { cat "$work/stderr" >&2; fail "a job CUPS did not take gave exit status $status"; }
     grep -q "打印机没有接受打印任务：." "$work/stderr" || { cat "$work/stderr" >&2; fail "CUPS's error is not said"; }
     [ -z "$(ls -A "$TMPDIR")" ] || fail "the job's file was left in the temporary folder"

@@ -107,7 +107,7 @@ class FileDialogsTest : public test::WindowTest {
     dialog->setDirectory(QString::fromStdString(folder_.path()));
     // A folder another dialog read before is not announced again: its rows are there.
     const QModelIndex folder = model->index(QString::fromStdString(folder_.path()));
-    (void)QTest::qWaitFor([&] { return loaded || model->rowCount(folder) > 0; }, 2000);
+    (void)QTest::qWaitFor([&] { return loaded || model->rowCount(folder) > 0; }, 60000);
     for (int i = 0; i < types->count(); ++i) {
       types->setCurrentIndex(i);
       emit types->activated(i);
@@ -244,7 +244,7 @@ void TypeName(QFileDialog* dialog, const std::string& folder, int type, const ch
       if (p == QString::fromStdString(folder)) loaded = true;
     });
     dialog->setDirectory(QString::fromStdString(folder));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000)) << folder;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 60000)) << folder;
   }
   auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
   auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -432,7 +432,7 @@ TEST_F(FileDialogsTest, TheListNamesSizesAndKindsInChinese) {
           if (p == QString::fromStdString(shown.path())) loaded = true;
         });
         files->setDirectory(QString::fromStdString(shown.path()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return loaded; }, 60000));
         const QModelIndex root = view->rootIndex();
         for (int r = 0; r < view->model()->rowCount(root); ++r) {
           const QModelIndex name = view->model()->index(r, 0, root);

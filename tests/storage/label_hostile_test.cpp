@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <fstream>
 
 #include "legacy_writer.h"
@@ -15,14 +14,6 @@
 #include "storage/label_password.h"
 #include "storage/label_store.h"
 #include "test_support.h"
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define KV_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define KV_ASAN 1
-#endif
-#endif
 
 namespace kv {
 namespace {
@@ -87,25 +78,24 @@ class LabelHostileTest : public test::StateTest {
     o.caption = "open";
     TestDoc().labelObjects.Append(o);
   }
-  // Loads the bytes as a file; the seconds the load took.
+  // Loads the bytes as a file; the processor seconds the load took (its
+  // work, which a busy machine does not stretch).
   double Load(const Bytes& bytes, int expected) {
     std::string path = dir_.Write("hostile.kvz", bytes);
     std::int32_t flag = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = test::ThreadSeconds();
     EXPECT_EQ(LabelStore().Load(TestDoc(), path, flag, 0), expected);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return test::ThreadSeconds() - start;
   }
   test::ScriptedUi ui_;
   static inline int testsRun = 0;
 };
 
-// Time bound for each refusal.
-constexpr double kSeconds = 5.0;
+// Processor time bound for each refusal, far above its work.
+constexpr double kSeconds = 5.0 * test::kSanitizerTime;
 
 TEST_F(LabelHostileTest, FloodOfMinimalObjectsIsRefused) {
-#ifndef KV_ASAN
-  ASSERT_TRUE(kLimited) << "could not set the memory limit";
-#endif
+  if (!test::kSanitized) { ASSERT_TRUE(kLimited) << "could not set the memory limit"; }
   // 11 MB of 56-byte entries: 200,000 objects that may take some kilobytes
   // each in memory. The reader refuses the count against its budget (32 MiB
   // + what drawn objects of the file's size would take) before it reads an
@@ -183,9 +173,7 @@ class DataLimit {
 };
 
 TEST_F(LabelHostileTest, AllocationFailureRefusesTheLoad) {
-#ifdef KV_ASAN
-  GTEST_SKIP() << "AddressSanitizer reserves its own memory; a data limit does not apply";
-#else
+  if (test::kSanitized) GTEST_SKIP() << "a sanitizer reserves its own memory; a data limit does not apply";
   // Two embedded pictures of 8 MB each; the memory left allows only part
   // of the file, wherever the reader happens to run out. Large blocks are
   // always mapped afresh (no reuse of what earlier tests freed), so the
@@ -234,7 +222,6 @@ TEST_F(LabelHostileTest, AllocationFailureRefusesTheLoad) {
   // With the memory it needs, the same file loads.
   EXPECT_LT(Load(bytes, 1), kSeconds);
   EXPECT_EQ(TestDoc().labelObjects.Count(), 2);
-#endif
 }
 
 }  // namespace

@@ -27,13 +27,14 @@ std::vector<Record> Records_Of(const std::vector<Record>& records, const std::st
   return out;
 }
 
-// AddressSanitizer makes code a few times slower and keeps freed memory in a
-// quarantine: the time and memory bounds of tests scale by these factors in
-// such a build, so a bound still tells a fault from a slow machine.
-#if defined(__SANITIZE_ADDRESS__)
+// A sanitizer makes code a few times slower and keeps freed memory in a
+// quarantine or reserves terabytes of its own: the time and memory bounds of
+// tests scale by these factors in such a build, so a bound still tells a
+// fault from a slow machine, and data limits do not apply in it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
 inline constexpr bool kSanitized = true;
 #else
 inline constexpr bool kSanitized = false;
@@ -147,6 +148,9 @@ std::size_t PeakResidentBytes();
 // waited for have used so far. Bounds on work are checked in these, not in
 // wall time, so that a busy machine does not fail them.
 double ProcessorSeconds();
+// Processor seconds the calling thread has used so far: the measure of work
+// one call does, which neither a busy machine nor other threads stretch.
+double ThreadSeconds();
 // Waits until the process has a handler in place for the signal, or has
 // ended (false): a signal sent before that ends it by the signal's default
 // when the machine is slow to start it.

@@ -167,25 +167,28 @@ done <<<"$rows"
 
 # A data source reader that is missing, cannot run, never answers, garbles
 # its reply or is ended by a signal as the statement runs: the run names the
-# reader, never the sound data file or the statement.
-# NAME|READER SCRIPT ("" none; "-x" a reader that is not executable)|SAID
+# reader, never the sound data file or the statement. The statement's bound
+# is short only in the row it must end; in the others it is far above the
+# moment the reader fails, so that a reader slow to start on a busy machine
+# does not meet it first.
+# NAME|READER SCRIPT ("" none; "-x" a reader that is not executable)|BOUND|SAID
 readers=$(cat <<'TABLE'
-missing reader||的数据读取程序出错，无法读取数据！
-reader not executable|-x|的数据读取程序出错，无法读取数据！
-reader that never answers|exec sleep 30|打开超时，已停止！
-garbling reader|printf 'Z\001\000\000\000\001'; exec sleep 30|的数据读取程序出错，无法读取数据！
-reader ended by a signal as the statement runs|printf 'Z\007\000\000\000\001\000\000\000\000\000\042'; head -c 1 >/dev/null; kill -SEGV $$|的数据读取程序出错，无法读取数据！
+missing reader||60|的数据读取程序出错，无法读取数据！
+reader not executable|-x|60|的数据读取程序出错，无法读取数据！
+reader that never answers|exec sleep 300|1|打开超时，已停止！
+garbling reader|printf 'Z\001\000\000\000\001'; exec sleep 300|60|的数据读取程序出错，无法读取数据！
+reader ended by a signal as the statement runs|printf 'Z\007\000\000\000\001\000\000\000\000\000\042'; head -c 1 >/dev/null; kill -SEGV $$|60|的数据读取程序出错，无法读取数据！
 TABLE
 )
 mkdir -p "$work/reader" "$work/fake"
 "$tool" single "$work/reader" sqlite 3 || fail "the reader label could not be made"
-while IFS='|' read -r name script said; do
+while IFS='|' read -r name script bound said; do
   rm -f "$work/fake/korvant-file-reader"
   if [ -n "$script" ]; then
     printf '#!/bin/sh\n%s\n' "${script#-x}" >"$work/fake/korvant-file-reader"
     [ "$script" = "-x" ] || chmod +x "$work/fake/korvant-file-reader"
   fi
-  KORVANT_HELPER_DIR=$work/fake KORVANT_STATEMENT_SECONDS=1 "$korvant" -Print "$work/reader/label.kvz" 2>"$work/stderr"
+  KORVANT_HELPER_DIR=$work/fake KORVANT_STATEMENT_SECONDS=$bound "$korvant" -Print "$work/reader/label.kvz" 2>"$work/stderr"
   status=$?
   [ "$status" = 4 ] || { cat "$work/stderr" >&2; fail "$name: exit status $status, expected 4"; }
   grep -qF -- "数据源“sqlite”$said" "$work/stderr" || { cat "$work/stderr" >&2; fail "$name: \"$said\" is not said"; }

@@ -343,9 +343,11 @@ TEST_F(LaunchTest, AnOverlongValueStopsTheJobAtItsRecord) {
       seen.push_back(v.IsAbort() ? "abort" : std::to_string(v.text.size()));
     };
     test::ScriptedUi ui;
-    const auto start = std::chrono::steady_clock::now();
+    // Its work, in processor time (the program's and its reader's), far
+    // above what a refusal takes and far below laying a megabyte out.
+    const double start = test::ProcessorSeconds();
     Print_Launch(run_, TestDoc(), OpenLabelJob(), PrintMode::kPrint);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    EXPECT_LT(test::ProcessorSeconds() - start, 10.0 * test::kSanitizerTime);
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(job.Count("label 3"), 0);
     EXPECT_EQ(ui.MessagesUtf8(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
