@@ -23,6 +23,20 @@ namespace kv::source_ui {
 
 namespace {
 
+// The windows' work with a server runs in a pool of its own. Qt's shared
+// pool also does the painter's work, which the window's painting waits
+// for: a statement of minutes there (on a machine of one core the shared
+// pool has one thread) would stop every window from painting until it
+// ends. Owned by the application, whose end waits for what still runs.
+QThreadPool& ServerWorkPool() {
+  static QThreadPool* pool = [] {
+    auto* p = new QThreadPool(QCoreApplication::instance());
+    p->setMaxThreadCount(16);
+    return p;
+  }();
+  return *pool;
+}
+
 struct ServerForm {
   int kind;
   const char* title;
@@ -312,7 +326,7 @@ class ServerSourceWindow : public SourceWindow {
     };
     auto job = std::make_shared<Job>();
     std::shared_ptr<ServerSource> source = source_;
-    QThreadPool::globalInstance()->start([job, source, work] {
+    ServerWorkPool().start([job, source, work] {
       R r = work(*source);
       std::lock_guard<std::mutex> lock(job->m);
       job->result = std::move(r);

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -407,7 +408,12 @@ TEST_F(ServerWindowsTest, MysqlStatementsKeepTheirOwnColumnsAndDoNotRunOnOpening
   Sql("CREATE TABLE kvtest.trap (x INT)");
 }
 
+// Also on a machine of one core, whose Qt pool has one thread: the
+// window paints and takes the cancel while the statement runs.
 TEST_F(ServerWindowsTest, CancelWhileTheServerWorksClosesAtOnceAndStoresNothing) {
+  QThreadPool* shared = QThreadPool::globalInstance();
+  const int threads = shared->maxThreadCount();
+  shared->setMaxThreadCount(1);
   const int index = AddSource("slow");
   QElapsedTimer clock;
   OpenKind(kSourceMySql, [&](QDialog* d) {
@@ -423,6 +429,7 @@ TEST_F(ServerWindowsTest, CancelWhileTheServerWorksClosesAtOnceAndStoresNothing)
     EXPECT_FALSE(d->isVisible());
   });
   EXPECT_LT(clock.elapsed(), 10000);  // far below the statement's 30 s
+  shared->setMaxThreadCount(threads);
   EXPECT_EQ(Stored(index).kind, kSourceNone);
   EXPECT_TRUE(Messages().empty());
 }
