@@ -261,8 +261,10 @@ case $mode in
       scale=${KV_TIME_SCALE:-1}
       case $ending in
         # Upper limits far above the work (a busy machine's slack) and far
-        # below the thaw that a job without its bound or the signal waits for.
-        bound) [ "$took" -ge 2500 ] && [ "$took" -le $((30000 * scale)) ] ||
+        # below the thaw that a job without its bound or the signal waits for;
+        # the lower one is the bound less what a busy machine may delay this
+        # loop's sight of the last growth by.
+        bound) [ "$took" -ge 2000 ] && [ "$took" -le $((30000 * scale)) ] ||
                  fail "a frozen scheduler held the job for $took ms after its last progress (bound 3 s)" ;;
         signal) [ "$took" -le $((10000 * scale)) ] || fail "SIGTERM ended the blocked job after $took ms" ;;
       esac
