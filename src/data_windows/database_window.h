@@ -48,8 +48,13 @@ class DatabaseWindow : public SourceWindow {
     const Text s = StatementText();
     if (SourceText_Trim(s).empty()) return false;
     SourcePreview p;
-    if (!Reader(password) || !reader_.RunStatement(s, p)) {
+    if (!Reader(password)) {
       Message(Tr("执行Sql语句错误！"), kMbIconError);
+      return false;
+    }
+    if (!reader_.RunStatement(s, p)) {
+      const Text why = SourceWindow_StatementFailure(doc_, reader_.LastFailure(), reader_.LastError());
+      if (!why.empty()) Message(why, kMbIconError);
       return false;
     }
     const long long n = reader_.CountStatement(s);

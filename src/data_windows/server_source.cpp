@@ -74,10 +74,14 @@ std::unique_ptr<AdoResult> ServerSource::Query(const Text& sql, const std::vecto
   DataBackend* db = mysql_ ? mysql_.get() : (ado_.IsOpen() ? ado_.GetObject()->backend.get() : nullptr);
   if (!db) {
     error_ = "not connected";
+    failure_ = BackendFailure::kFailed;
     return nullptr;
   }
   std::unique_ptr<AdoResult> r = db->QueryBound(sql, params);
-  if (!r) error_ = db->LastError();
+  if (!r) {
+    error_ = db->LastError();
+    failure_ = db->LastFailure();
+  }
   return r;
 }
 

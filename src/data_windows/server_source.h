@@ -58,6 +58,8 @@ class ServerSource {
 
   // Why the last call failed (engine text), for the status bar.
   const std::string& LastError() const { return error_; }
+  // The engine's failure of the last call that failed.
+  BackendFailure LastFailure() const { return failure_; }
 
  private:
   std::unique_ptr<AdoResult> Query(const Text& sql, const std::vector<AdoValue>& params = {});
@@ -70,6 +72,7 @@ class ServerSource {
   AdoConnection ado_;
   std::vector<Text> listed_;
   std::string error_;
+  BackendFailure failure_ = BackendFailure::kNone;
   LabelDocument& doc_;
 };
 

@@ -520,7 +520,8 @@ class ServerSourceWindow : public SourceWindow {
             r))
       return false;
     if (!r.ok) {
-      Message(Tr("执行Sql语句错误！"), kMbIconError);
+      const Text why = SourceWindow_StatementFailure(doc_, source_->LastFailure(), source_->LastError());
+      if (!why.empty()) Message(why, kMbIconError);
       return false;
     }
     ranStatement_ = statement;

@@ -13,6 +13,7 @@
 #include "data/access/text_table.h"
 #include "data/binding/binding_lists.h"
 #include "data/binding/data_source_store.h"
+#include "data/printtime/record_count.h"
 #include "data/printtime/record_source.h"
 #include "interaction/edit_step.h"
 #include "interaction/services.h"
@@ -272,7 +273,11 @@ bool SourceReader::RunStatement(const Text& statement, SourcePreview& out) {
   if (!IsOpen()) return false;
   AdoRecordset rs;
   rs.SetConnection(connection_);
-  if (!rs.Open(statement)) return false;
+  if (!rs.Open(statement)) {
+    failure_ = rs.LastFailure();
+    error_ = rs.LastError();
+    return false;
+  }
   std::vector<int> all;
   for (int i = 0; i < rs.FieldCount(); ++i) {
     out.columns.Append(rs.FieldName(i));
@@ -306,6 +311,15 @@ void SourceWindow_Store(LabelDocument& doc, bool wizard) {
 void SourceWindow_Unbind(LabelDocument& doc, bool wizard) {
   DataSource_Disconnect(doc);
   Refresh(doc, wizard);
+}
+
+Text SourceWindow_StatementFailure(LabelDocument& doc, BackendFailure why, const std::string& detail) {
+  if (why == BackendFailure::kStopped) return {};
+  const LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
+  const Text cause = SourceFailure_Message(
+      {why == BackendFailure::kNone ? BackendFailure::kFailed : why, o ? o->caption : Text(), {}, detail,
+       CountFailure::Part::kStatement});
+  return cause.empty() ? Tr("执行Sql语句错误！") : cause;
 }
 
 const DataSourceSettings* SourceWindow_StoredSettings(LabelDocument& doc, int kind) {

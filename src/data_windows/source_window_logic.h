@@ -102,13 +102,23 @@ class SourceReader {
   bool PreviewColumn(const Text& table, int column, SourcePreview& out);
   // The user's statement, run as typed (that is its purpose).
   bool RunStatement(const Text& statement, SourcePreview& out);
+  // Why the last statement failed: the engine's failure and words.
+  BackendFailure LastFailure() const { return failure_; }
+  const std::string& LastError() const { return error_; }
 
  private:
   Text TableSql(const Text& table) const;
   AdoConnection connection_;
   int kind_ = 0;
   Text opened_;
+  BackendFailure failure_ = BackendFailure::kNone;
+  std::string error_;
 };
+
+// What a data source window says when a statement it ran failed: the words
+// a print of the current source object would say, with the engine's own;
+// "" when the user stopped it (the wait said so).
+Text SourceWindow_StatementFailure(LabelDocument& doc, BackendFailure why, const std::string& detail);
 
 // The end of OK. Store: the working copy into the current object by the
 // binding layer's one rule. Unbind: the current object's kind set to 0.

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstring>
@@ -589,6 +590,54 @@ TEST_F(SourceWindowsTest, ASignalDuringACountStopsThePrint) {
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 5);
   EXPECT_NE(QString::fromUtf8(p.readAllStandardError()).indexOf(QStringLiteral("打印被中止")), -1);
+}
+
+// The SQLite window's run button on a statement that never ends: the wait
+// shows its window; a run that meets its bound says what a print of the
+// source would say, and one stopped by the wait's button says nothing more.
+TEST_F(SourceWindowsTest, AStatementRunFromTheWindowNamesItsCauseOrIsStopped) {
+  SaveLabelIn(data_.path());
+  MakeSqlite(data_.File("goods.db"), 2);
+  AddSource("src");
+  struct Case {
+    const char* name;
+    const char* bound;  // seconds a statement may run
+    bool stop;          // the wait window's stop button is pressed
+  };
+  for (const Case& c : {Case{"out of time", "1", false}, Case{"stopped", "60", true}}) {
+    SCOPED_TRACE(c.name);
+    setenv("KORVANT_STATEMENT_SECONDS", c.bound, 1);
+    bool waitShown = false;
+    const auto before = Messages().size();
+    OpenKind(kSourceSqlite, [&](QDialog* d) {
+      Type(d, "文件名编辑框", "goods.db");
+      Click(d, "连接");
+      Click(d, "sql单选框1");
+      C<QPlainTextEdit>(d, "sql编辑框")->setPlainText(QStringLiteral(
+          "with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) as code from c"));
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* wait = QApplication::activeModalWidget();
+        if (!wait || wait->objectName() != QStringLiteral("数据源等待窗口")) return;
+        waitShown = true;
+        if (c.stop) {
+          if (auto* button = wait->findChild<QPushButton*>()) QTest::mouseClick(button, Qt::LeftButton);
+        }
+      });
+      poll.start(20);
+      Click(d, "Sqlite按钮");
+      poll.stop();
+    });
+    unsetenv("KORVANT_STATEMENT_SECONDS");
+    EXPECT_TRUE(waitShown) << "the wait shows no window";
+    const std::vector<std::string> all = Messages();
+    const std::vector<std::string> said(all.begin() + long(before), all.end());
+    if (c.stop) {
+      EXPECT_TRUE(said.empty()) << said[0];
+    } else {
+      EXPECT_EQ(said, std::vector<std::string>{"数据源“src”的查询语句运行超时，已停止！"});
+    }
+  }
 }
 
 // A dBase III file with a memo field.
