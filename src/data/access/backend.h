@@ -130,6 +130,9 @@ class DataBackend {
   // given up on the call; called from another thread while a call may run.
   // Engines that run in this process have nothing to end.
   virtual void EndServerStatement() const {}
+  // Whether EndServerStatement has a server's statement to end: its
+  // reader, given up on, is given a moment to end it before it is ended.
+  virtual bool EndsServerStatements() const { return false; }
 
   const std::string& LastError() const { return lastError_; }
   BackendFailure LastFailure() const { return failure_; }

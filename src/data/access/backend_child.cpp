@@ -433,7 +433,9 @@ int BackendChild_Serve() {
             return 1;
           }
           serve::Watch(backend.get());
-          Reply(true, backend.get(), {}, {}, std::string(1, static_cast<char>(backend->IdentifierQuote())));
+          std::string extra(1, static_cast<char>(backend->IdentifierQuote()));
+          extra.push_back(backend->EndsServerStatements() ? 1 : 0);
+          Reply(true, backend.get(), {}, {}, extra);
           continue;
         }
         if (!Serve(*backend, tag, payload)) return 2;

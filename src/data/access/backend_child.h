@@ -11,7 +11,8 @@
 //   'P' spool: as 'Q', the rows kept by the reader in a file of its own
 //   'H' spooled rows: the first (i64, from 1) and at most how many (u32)
 // A reply is zero or more records, then 'Z': ok byte, failure byte, the
-// error text, and for an open the identifier quote byte, for a count or a
+// error text, and for an open the identifier quote byte and whether the
+// reader ends a server's statement as its socket closes (a byte), for a count or a
 // spool the rows (i64). The records before 'Z':
 //   'G' a field: type, defined size, attributes (u32), name (text)
 //   'W' a row: each value

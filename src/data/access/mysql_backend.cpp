@@ -143,6 +143,7 @@ class MysqlBackend : public DataBackend {
   // bound: a second, short connection asks it to end the statement (KILL
   // QUERY; the session itself ends as its socket closes). Uses only what is
   // fixed at open, so it is safe beside a running call.
+  bool EndsServerStatements() const override { return true; }
   void EndServerStatement() const override {
     MYSQL* other = mysql_init(nullptr);
     if (!other) return;

@@ -151,8 +151,18 @@ class OdbcBackend : public DataBackend {
     return true;
   }
 
+  // A statement that runs on after its caller gave up on it (a server's
+  // own bound may be far off): SQLCancel on it, which the drivers answer by
+  // ending it in the server (MariaDB's sends KILL QUERY, SQLite's
+  // interrupts). Called from another thread while the statement runs.
+  bool EndsServerStatements() const override { return true; }
+  void EndServerStatement() const override {
+    std::lock_guard<std::mutex> hold(runningLock_);
+    if (running_) SQLCancel(running_);
+  }
+
   std::unique_ptr<AdoResult> Run(const std::string& sql, const std::vector<AdoValue>& params, RowSink* sink) {
-    Statement st(dbc_);
+    Statement st(dbc_, this);
     if (!st.h) {
       Fail(Diagnostic(SQL_HANDLE_DBC, dbc_));
       return nullptr;
@@ -221,13 +231,23 @@ class OdbcBackend : public DataBackend {
 
 
  private:
+  // A statement handle; one of Run is the running statement while it lives.
   struct Statement {
-    explicit Statement(SQLHDBC dbc) {
+    explicit Statement(SQLHDBC dbc, const OdbcBackend* owner = nullptr) : owner(owner) {
       if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &h))) h = nullptr;
+      if (owner && h) {
+        std::lock_guard<std::mutex> hold(owner->runningLock_);
+        owner->running_ = h;
+      }
     }
     ~Statement() {
+      if (owner && h) {
+        std::lock_guard<std::mutex> hold(owner->runningLock_);
+        owner->running_ = nullptr;
+      }
       if (h) SQLFreeHandle(SQL_HANDLE_STMT, h);
     }
+    const OdbcBackend* owner;
     SQLHSTMT h = nullptr;
   };
 
@@ -314,6 +334,8 @@ class OdbcBackend : public DataBackend {
   SQLHENV env_;
   SQLHDBC dbc_;
   int timeout_;
+  mutable std::mutex runningLock_;
+  mutable SQLHSTMT running_ = nullptr;
   bool readOnly_;
 };
 

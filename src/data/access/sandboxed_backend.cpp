@@ -3,7 +3,7 @@
 // reply at most the statement's bound and a second more (counted from the
 // reader's last progress while a file source reads its files), and ends at a stop
 // request; either ends the child (a MariaDB/MySQL one given a second to end
-// the server's statement), which is started again (and the source opened again) for the
+// the server's statement, as one of ODBC is), which is started again (and the source opened again) for the
 // next call.
 #include <poll.h>
 #include <sys/socket.h>
@@ -228,6 +228,7 @@ class ReaderBackend : public DataBackend {
       return false;
     }
     quote_ = extra.empty() ? '"' : static_cast<unsigned char>(extra[0]);
+    endsStatements_ = extra.size() > 1 && extra[1] != 0;
     return true;
   }
 
@@ -239,11 +240,12 @@ class ReaderBackend : public DataBackend {
     return Exchange(tag, payload, take, extra);
   }
 
-  // A MariaDB/MySQL reader given up on at a stop or a time bound sees its
-  // socket close and has a second to end the server's statement; others,
-  // and one garbling its replies, are ended at once.
+  // A reader of a server (MariaDB/MySQL, ODBC) given up on at a stop or a
+  // time bound sees its socket close and has a second to end the server's
+  // statement; others, and one garbling its replies, are ended at once.
   bool Ended(std::string message, BackendFailure why) {
-    if (request_.kind == BackendRequest::kMysql && (why == BackendFailure::kStopped || why == BackendFailure::kTimedOut))
+    if ((endsStatements_ || request_.kind == BackendRequest::kMysql) &&
+        (why == BackendFailure::kStopped || why == BackendFailure::kTimedOut))
       Sandbox_Close(child_);
     else
       Sandbox_End(child_, true);
@@ -341,6 +343,7 @@ class ReaderBackend : public DataBackend {
   std::string extra_;
   std::size_t spooledFields_ = 0;
   int quote_ = '"';
+  bool endsStatements_ = false;  // the open said so (EndsServerStatements)
 };
 
 std::unique_ptr<DataBackend> OpenInReader(BackendRequest request, const BackendOptions& options, std::string* error,

@@ -414,8 +414,8 @@ for name, source, statement, bound, stop_after, expected, message in cases:
     if message and not re.search(message, said):
         fail("%s: the message does not say %s: %s" % (what, message, said_line))
     # A statement given up on is ended in the server too, not left to run
-    # to the server's own bound.
-    if source == "MariaDB" and mysql_socket and mysql_client:
+    # to the server's own bound: by KILL QUERY, or over ODBC by SQLCancel.
+    if source in ("MariaDB", "ODBC MariaDB") and mysql_socket and mysql_client:
         gone = left_on_server()
         if gone is None:
             fail("%s: the server still runs the statement %d s after the job ended" % (what, LEFT_ON_SERVER))
