@@ -99,10 +99,11 @@ def children(pid):
     return found
 
 
-def run(label, bound, stop_after=None):
+def run(label, bound, stop_after=None, stop_on=None):
     """Prints the label; its exit status, seconds, seconds after the stop,
     peak MB of the program and its readers together, and what it said. The
-    stop comes stop_after seconds after the program catches SIGTERM."""
+    stop comes stop_after seconds after the program catches SIGTERM, and
+    with stop_on once that says so too (looked at every tenth of a second)."""
     e = dict(env, KORVANT_STATEMENT_SECONDS=str(bound))
     # A cap far above the bound, so that a regression cannot take the machine.
     cap = lambda: resource.setrlimit(resource.RLIMIT_AS, (3 << 30, 3 << 30))
@@ -112,7 +113,7 @@ def run(label, bound, stop_after=None):
     said = []
     reader = threading.Thread(target=lambda: said.append(p.stderr.read().decode("utf-8", "replace")))
     reader.start()
-    own, readers, stopped, ready = 0, {}, None, None
+    own, readers, stopped, ready, looked = 0, {}, None, None, 0
     while True:
         pid, status, usage = os.wait4(p.pid, os.WNOHANG)
         if pid:
@@ -124,8 +125,13 @@ def run(label, bound, stop_after=None):
         if stop_after is not None and ready is None and catches_sigterm(p.pid):
             ready = now
         if ready is not None and stopped is None and now - ready >= stop_after:
-            p.send_signal(signal.SIGTERM)
-            stopped = now
+            asked = stop_on is None
+            if not asked and now - looked >= 0.1:
+                looked = now
+                asked = stop_on()
+            if asked:
+                p.send_signal(signal.SIGTERM)
+                stopped = now
         if now - start > 90:
             p.kill()
         time.sleep(0.005)
@@ -391,7 +397,11 @@ for name, source, statement, bound, stop_after, expected, message in cases:
     if not only.search("%s on %s" % (name, source)):
         continue
     d = sources[source](statement, "case%d" % index)
-    status, seconds, after_stop, peak, said = run(os.path.join(d, "label.kvz"), bound, stop_after)
+    # A server's statement is stopped once the server runs it: its end there
+    # is what the row shows.
+    on_server = source in ("MariaDB", "ODBC MariaDB") and mysql_socket and mysql_client
+    stop_on = (lambda: statements_on_server() > 0) if on_server and stop_after is not None else None
+    status, seconds, after_stop, peak, said = run(os.path.join(d, "label.kvz"), bound, stop_after, stop_on)
     said_line = " ".join(line for line in said.splitlines() if not line.startswith("QStandardPaths"))
     print("%-32s %-14s status %3d  %6.2f s%s  peak %4.0f MB  %s" % (
         name, source, status, seconds, "" if after_stop is None else " (%.2f s after SIGTERM)" % after_stop, peak,
@@ -415,7 +425,7 @@ for name, source, statement, bound, stop_after, expected, message in cases:
         fail("%s: the message does not say %s: %s" % (what, message, said_line))
     # A statement given up on is ended in the server too, not left to run
     # to the server's own bound: by KILL QUERY, or over ODBC by SQLCancel.
-    if source in ("MariaDB", "ODBC MariaDB") and mysql_socket and mysql_client:
+    if on_server:
         gone = left_on_server()
         if gone is None:
             fail("%s: the server still runs the statement %d s after the job ended" % (what, LEFT_ON_SERVER))
