@@ -365,7 +365,8 @@ TEST_F(ServerWindowsTest, MysqlStatementsKeepTheirOwnColumnsAndDoNotRunOnOpening
   EXPECT_EQ(Stored(index).fieldNames, (List<Text>{"name", "code"}));
   EXPECT_EQ(Stored(index).recordCount, 4);
 
-  // The connection only reads: a statement that writes is refused.
+  // The connection only reads: a statement that writes is refused, named as
+  // a print of the source names it.
   AddSource("writer");
   OpenKind(kSourceMySql, [&](QDialog* d) {
     MysqlLoginBoxes(d, Port());
@@ -374,7 +375,8 @@ TEST_F(ServerWindowsTest, MysqlStatementsKeepTheirOwnColumnsAndDoNotRunOnOpening
     Click(d, "mysql按钮");
     Click(d, "取消");
   });
-  EXPECT_EQ(Messages(), std::vector<std::string>{"执行Sql语句错误！"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"数据源“writer”的查询语句被拒绝：只能运行一条读取数据的语句，不能修改数据或调用"
+                                                 "不允许的函数。\r\n(the connection is read-only)"});
   auto code = Root()->Query("select code from kvtest.goods where id = 1");
   ASSERT_TRUE(code);
   EXPECT_EQ(code->rows.at(0).at(0).ToText(), "M-1");
@@ -402,7 +404,7 @@ TEST_F(ServerWindowsTest, MysqlStatementsKeepTheirOwnColumnsAndDoNotRunOnOpening
     EXPECT_EQ(Messages().size(), 1u);  // the refused update's message only
     Click(d, "mysql按钮");
     ASSERT_EQ(Messages().size(), 2u);
-    EXPECT_EQ(Messages()[1], "执行Sql语句错误！");
+    EXPECT_EQ(Messages()[1], "数据源“typed”的查询语句有误，无法运行！\r\n(Table 'kvtest.trap' doesn't exist)");
     Click(d, "取消");
   });
   Sql("CREATE TABLE kvtest.trap (x INT)");
