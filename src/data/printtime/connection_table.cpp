@@ -133,12 +133,8 @@ ReaderResult ReadKept(const std::string& folder, SourceConnection& e, const Data
 // A file cut, rewritten or grown since its rows were counted stops the job:
 // its rows would print blank or as other records.
 ReaderResult ReadText(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p) {
-  // The file was there when the job counted it (the launch refuses one
-  // that is not): one that no longer opens was changed since.
-  if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(folder, d.text.filePath), TextSource_LineCheck(d))) {
-    e.failure = BackendFailure::kChanged;
+  if (!e.textTable.IsOpen() && !e.textTable.Open(DataPath_Resolve(folder, d.text.filePath), TextSource_LineCheck(d)))
     return ReaderResult::kAbort;
-  }
   const bool counted = RecordSource_Of(d).form != RecordSource::kRange;
   const Text row = e.textTable.ReadRow(p);
   if (e.textTable.Changed() || (counted && p > e.textTable.CountRows())) {

@@ -1,5 +1,7 @@
 #include "data/printtime/field_values.h"
 
+#include <sys/stat.h>
+
 #include "data/access/text_table.h"
 #include "data/binding/binding_lists.h"
 #include "data/printtime/connection_table.h"
@@ -113,7 +115,13 @@ PrintValue ReadBound(const JobLabel& job, const FieldBinding& binding, int recor
            stated         ? CountFailure::Part::kStatement
            : file.empty() ? CountFailure::Part::kConnection
                           : CountFailure::Part::kFile});
-      if (entry->failure == BackendFailure::kStopped) {
+      // A text file gone since the count (or never there) is named.
+      const Text textFile = kind == kSourceText ? DataPath_Resolve(job.folder, settings.text.filePath) : Text();
+      struct stat st {};
+      if (kind == kSourceText && entry->failure == BackendFailure::kNone && ::stat(textFile.c_str(), &st) != 0) {
+        ShowError(Tr("数据源的文件不存在，无法打开：") + textFile);
+        entry->failure = BackendFailure::kFailed;
+      } else if (entry->failure == BackendFailure::kStopped) {
         // A stop while the records load ends the job as a stop between
         // labels does, and says so.
         Ui_MessageBox(Tr("打印被中止，标签没有全部打印。"), kMbOk | kMbIconWarning);

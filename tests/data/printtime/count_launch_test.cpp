@@ -408,7 +408,7 @@ TEST_F(LaunchTest, RefusedLayoutsSayWhyAndStartNothing) {
 // data file gone between the count and the print (where the page header is
 // merged; a second run or a second reader would open it again) the job
 // still prints every record as it was counted. A text file, read a line
-// at a time as the job prints, is named as changed instead.
+// at a time as the job prints, is named as gone instead.
 TEST_F(LaunchTest, RecordsComeAWindowAtATimeFromOneRunOfTheStatement) {
   constexpr int kRecords = 20000;
   const std::string wide(2000, 'w');  // 40 MB of records in all
@@ -471,8 +471,7 @@ TEST_F(LaunchTest, RecordsComeAWindowAtATimeFromOneRunOfTheStatement) {
     EXPECT_EQ(wrong, 0) << c.name;
     if (!c.kept) {
       EXPECT_EQ(labels, 0) << c.name;
-      EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据文件“" + c.file + "”在打印中被改动，第1条记录已无法读取，打印已停止！"})
-          << c.name;
+      EXPECT_EQ(ui.MessagesUtf8(), std::vector<std::string>{"数据源的文件不存在，无法打开：" + c.file}) << c.name;
       continue;
     }
     EXPECT_EQ(outcome, PrintJobOutcome::kCompleted) << c.name;

@@ -257,13 +257,12 @@ TEST_F(FieldValueTest, MarkersAndMessages) {
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), unnamed, 1, 0)), "<abort>");
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), noFile, 1, 0)), "<abort>");
   EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), noFile, 2, 0)), "<none>");  // record 2 is beyond its count
-  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), noFile, 1, 0)), "<abort>");  // tried again
+  EXPECT_EQ(Value(PrintData_ReadField(test::PassLabel(), noFile, 1, 0)), "<abort>");  // tried again: said once
   const std::string twoLines = "没有正确连接数据库！\r\n请选择数据源并指定连接字段名！";
-  // The job counted its text file before the first read (the launch refuses
-  // one that is not there): one that no longer opens was changed since, and
-  // the job says so once, naming it.
-  const std::string changed = "数据文件“" + dir_.File("nowhere/none.csv") + "”在打印中被改动，第1条记录已无法读取，打印已停止！";
-  EXPECT_EQ(ui.MessagesUtf8(), (std::vector<std::string>{twoLines, twoLines, changed}));
+  // A text file that does not open when the print reads it (gone since the
+  // count, or never there) is named once, as the launch names a missing file.
+  EXPECT_EQ(ui.MessagesUtf8(),
+            (std::vector<std::string>{twoLines, twoLines, "数据源的文件不存在，无法打开：" + missing.text.filePath}));
   for (const auto& asked : ui.asked()) EXPECT_EQ(asked.flags & kMbIconError, kMbIconError);
 }
 
