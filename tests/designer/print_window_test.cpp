@@ -1025,21 +1025,13 @@ TEST_F(PrintWindowTest, ASlowRecordCountCanBeStoppedAndNamesItsCause) {
     SCOPED_TRACE(c.name);
     setenv("KORVANT_STATEMENT_SECONDS", c.bound, 1);
     test::ScriptedUi ui;
-    bool waitShown = false, settingsShown = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    bool settingsShown = false;
+    test::WaitWindowWatch wait(c.stop, [&] {
       if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->objectName() == QStringLiteral("打印设置")) {
         settingsShown = true;
         qobject_cast<QDialog*>(modal)->reject();
       }
-      auto* wait = QApplication::activeModalWidget();
-      if (!wait || wait->objectName() != QStringLiteral("数据源等待窗口")) return;
-      waitShown = true;
-      if (c.stop) {
-        if (auto* button = wait->findChild<QPushButton*>()) QTest::mouseClick(button, Qt::LeftButton);
-      }
     });
-    poll.start(20);
     if (c.byKey) {
       // The key reaches the main window's key filter through its canvas.
       window_->activateWindow();
@@ -1051,9 +1043,9 @@ TEST_F(PrintWindowTest, ASlowRecordCountCanBeStoppedAndNamesItsCause) {
     } else {
       Action("打印设置(&U)")->trigger();
     }
-    poll.stop();
+    wait.Stop();
     unsetenv("KORVANT_STATEMENT_SECONDS");
-    EXPECT_TRUE(waitShown) << "the wait shows no window";
+    EXPECT_TRUE(wait.shown()) << "the wait shows no window";
     EXPECT_FALSE(settingsShown) << "the window opened on a count that failed";
     if (c.stop) {
       EXPECT_TRUE(ui.MessagesUtf8().empty()) << (ui.MessagesUtf8().empty() ? "" : ui.MessagesUtf8()[0]);

@@ -615,18 +615,10 @@ TEST_F(SourceWindowsTest, AStatementRunFromTheWindowNamesItsCauseOrIsStopped) {
       Click(d, "sql单选框1");
       C<QPlainTextEdit>(d, "sql编辑框")->setPlainText(QStringLiteral(
           "with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) as code from c"));
-      QTimer poll;
-      QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* wait = QApplication::activeModalWidget();
-        if (!wait || wait->objectName() != QStringLiteral("数据源等待窗口")) return;
-        waitShown = true;
-        if (c.stop) {
-          if (auto* button = wait->findChild<QPushButton*>()) QTest::mouseClick(button, Qt::LeftButton);
-        }
-      });
-      poll.start(20);
+      test::WaitWindowWatch wait(c.stop);
       Click(d, "Sqlite按钮");
-      poll.stop();
+      wait.Stop();
+      waitShown = wait.shown();
     });
     unsetenv("KORVANT_STATEMENT_SECONDS");
     EXPECT_TRUE(waitShown) << "the wait shows no window";

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -108,6 +109,30 @@ class WindowTest : public StateTest {
 
  private:
   QTimer printDialogs_;
+};
+
+// Looks every 20 ms, until Stop or its end, for the window a wait on a data
+// source shows ("数据源等待窗口"): shown() once it showed; with stop its stop
+// button is pressed. also, when given, runs first at each look.
+class WaitWindowWatch {
+ public:
+  explicit WaitWindowWatch(bool stop, std::function<void()> also = {}) {
+    QObject::connect(&poll_, &QTimer::timeout, [this, stop, also] {
+      if (also) also();
+      QWidget* wait = QApplication::activeModalWidget();
+      if (!wait || wait->objectName() != QStringLiteral("数据源等待窗口")) return;
+      shown_ = true;
+      if (!stop) return;
+      if (auto* button = wait->findChild<QPushButton*>()) QTest::mouseClick(button, Qt::LeftButton);
+    });
+    poll_.start(20);
+  }
+  void Stop() { poll_.stop(); }
+  bool shown() const { return shown_; }
+
+ private:
+  QTimer poll_;
+  bool shown_ = false;
 };
 
 }  // namespace kv::test
