@@ -526,6 +526,40 @@ TEST_F(DataHostile, AWorkbookReadsPastItsBoundWhileItProgressesAndABombIsStillRe
   unsetenv("KORVANT_STATEMENT_SECONDS");
 }
 
+// The reader's address limit, reached by a result held whole (a data
+// window's preview) that is under every budget of the engine and of the
+// program: under a limit of 64 MiB, 40 MB of rows fail as too large in the
+// reader, 4 MB of them are read.
+TEST_F(DataHostile, TheReadersAddressLimitEndsAResultThatOutgrowsIt) {
+#ifdef KV_ASAN
+  GTEST_SKIP() << "the reader runs without its memory limit under the sanitizers";
+#endif
+  const std::string path = dir_.File("goods.db");
+  sqlite3* made = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &made), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(made, "create table goods(code text)", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(made);
+  BackendOptions options;
+  options.readOnly = true;
+  options.connectTimeout = options.commandTimeout = 120;  // far above the work: the verdicts are about size
+  setenv("KORVANT_READER_MEMORY_MB", "64", 1);
+  std::string error;
+  auto db = Backend_OpenSqliteFile(path, options, &error);
+  unsetenv("KORVANT_READER_MEMORY_MB");
+  ASSERT_TRUE(db) << error;
+  const char* rows = "with recursive c(x) as (select 1 union all select x + 1 from c limit %d) "
+                     "select x, printf('%%.*c', 1000, 'r') from c";
+  char sql[200];
+  std::snprintf(sql, sizeof sql, rows, 4000);
+  auto fits = db->Query(sql);
+  ASSERT_TRUE(fits) << db->LastError();
+  EXPECT_EQ(fits->rows.size(), 4000u);
+  std::snprintf(sql, sizeof sql, rows, 40000);
+  EXPECT_FALSE(db->Query(sql));
+  EXPECT_EQ(db->LastFailure(), BackendFailure::kTooLarge) << db->LastError();
+  EXPECT_NE(db->LastError().find("out of memory"), std::string::npos) << db->LastError();
+}
+
 // A stop asked for while the reader works ends the call as stopped, long
 // before its bound of half a minute: a statement that never ends, and the
 // open of a reader that never answers.
