@@ -39,9 +39,9 @@ bool ServerSource_IsServerKind(int kind) {
          kind == kSourceCustom;
 }
 
-bool ServerSource::Connect(const DataSourceSettings& given) {
+bool ServerSource::Connect(const DataSourceSettings& settings) {
   Close();
-  DataSourceSettings d = given;
+  DataSourceSettings d = settings;
   d.kind = kind_;
   if (kind_ == kSourceMySql) {
     mysql_ = SourceOpen_Mysql(d.mysql);

@@ -100,8 +100,8 @@ void Range_Split(const Text& stored, Text& start, Text& end) {
   end = dash == Text::npos ? Text() : stored.substr(dash + 1);
 }
 
-Text TextSource_Separator(int kind, const Text& other, const Text& groups) {
-  switch (kind) {
+Text TextSource_Separator(int delimiterKind, const Text& other, const Text& groups) {
+  switch (delimiterKind) {
     case 1: return " ";
     case 2: return "/";
     case 3: return ",";
@@ -116,7 +116,7 @@ Text TextSource_Separator(int kind, const Text& other, const Text& groups) {
   }
 }
 
-TextRead TextSource_Read(const SourcePath& path, int kind, const Text& separator) {
+TextRead TextSource_Read(const SourcePath& path, int delimiterKind, const Text& separator) {
   TextRead r;
   if (!path.present) return r;
   TextTable table;
@@ -125,7 +125,7 @@ TextRead TextSource_Read(const SourcePath& path, int kind, const Text& separator
   r.preview.columns.Append(Tr("序号"));
   const int shown = std::min(r.rowCount, kSourcePreviewRows);
   for (int i = 1; i <= shown; ++i) {
-    const List<Text> pieces = TextSource_SplitLine(table.ReadRow(i), separator, kind);
+    const List<Text> pieces = TextSource_SplitLine(table.ReadRow(i), separator, delimiterKind);
     if (i == 1) {
       const int n = std::max(1, int(pieces.Count()));
       for (int j = 1; j <= n; ++j) {

@@ -38,10 +38,10 @@ CanvasMenuCommands& CanvasMenus_Commands() {
   return Hooks().commands ? *Hooks().commands : none;
 }
 
-std::string ObjectEditor_WindowTitle(const LabelObject& o) {
-  switch (o.body.kind) {
+std::string ObjectEditor_WindowTitle(const LabelObject& object) {
+  switch (object.body.kind) {
     case kKindDataSource:
-      switch (o.body.dataSource().kind) {
+      switch (object.body.dataSource().kind) {
         case 2: return "数据源窗口_Excel 文件(*.xls;*.xlsx)";
         case 3: return "数据源窗口_Access 数据库(*.mdb;*.accdb)";
         case 4: return "数据源窗口_MySQL 数据库";
@@ -57,7 +57,7 @@ std::string ObjectEditor_WindowTitle(const LabelObject& o) {
     case kKindText: return "字体属性设置";
     case kKindBarcode: return "条码字符辅助输入";
     case kKindBarcode2D:
-      return o.body.barcode2D().symbology == kSymbologyMaxiCode ? "MaxiCode属性设置" : "";
+      return object.body.barcode2D().symbology == kSymbologyMaxiCode ? "MaxiCode属性设置" : "";
     default: return "";
   }
 }

@@ -94,27 +94,27 @@ void DesignCanvas::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton) Canvas_OnDoubleClick(doc_, at.x(), at.y(), Keys(e->modifiers()));
 }
 
-void DesignCanvas::wheelEvent(QWheelEvent* e) { Canvas_OnWheel(doc_, e->angleDelta().y()); }
+void DesignCanvas::wheelEvent(QWheelEvent* event) { Canvas_OnWheel(doc_, event->angleDelta().y()); }
 
-void DesignCanvas::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Space) Canvas_OnKey(32);
-  else QWidget::keyPressEvent(e);
+void DesignCanvas::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space) Canvas_OnKey(32);
+  else QWidget::keyPressEvent(event);
 }
 
-void DesignCanvas::enterEvent(QEnterEvent* e) {
+void DesignCanvas::enterEvent(QEnterEvent* event) {
   // The markers come back where they were when the mouse returns.
   if (isEnabled() && state().canvas.markersShown) RulerMarkers_Host().ShowMarkers(true);
-  QWidget::enterEvent(e);
+  QWidget::enterEvent(event);
 }
 
-void DesignCanvas::leaveEvent(QEvent* e) {
+void DesignCanvas::leaveEvent(QEvent* event) {
   RulerMarkers_Host().ShowMarkers(false);
-  QWidget::leaveEvent(e);
+  QWidget::leaveEvent(event);
 }
 
-void DesignCanvas::focusOutEvent(QFocusEvent* e) {
+void DesignCanvas::focusOutEvent(QFocusEvent* event) {
   Canvas_OnLostFocus();
-  QWidget::focusOutEvent(e);
+  QWidget::focusOutEvent(event);
 }
 
 void Ruler_OnDoubleClick(LabelDocument& doc) { PageView::SetRulerUnit(doc, state().pageView.rulerUnit != 1); }

@@ -567,11 +567,11 @@ void MainWindow::FocusCanvasAfterCommand() {
   if (!canvasHost_->paragraphBox()->Reposition()) Focus_GiveUnlessMoving(canvas_);
 }
 
-void MainWindow::ApplyRulerMarkerColour(Colour c) {
+void MainWindow::ApplyRulerMarkerColour(Colour colour) {
   for (const char* name : {"光标上", "光标左"}) {
     if (auto* marker = findChild<QWidget*>(QString::fromUtf8(name))) {
       QPalette p = marker->palette();
-      p.setColor(QPalette::Window, QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+      p.setColor(QPalette::Window, QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF)));
       marker->setPalette(p);
     }
   }

@@ -147,14 +147,14 @@ TextStyleButtons ParagraphBox::Buttons() {
   return b;
 }
 
-void ParagraphBox::SetButtons(const TextStyleButtons& b) {
+void ParagraphBox::SetButtons(const TextStyleButtons& buttons) {
   if (!form_) {
-    TextBoxHost::SetButtons(b);
+    TextBoxHost::SetButtons(buttons);
     return;
   }
   for (std::size_t i = 0; i < 3; ++i) {
-    form_->SetChecked(kStyleButtons[i], b.style[i]);
-    form_->SetChecked(kAlignButtons[i], b.align[i]);
+    form_->SetChecked(kStyleButtons[i], buttons.style[i]);
+    form_->SetChecked(kAlignButtons[i], buttons.align[i]);
   }
 }
 
@@ -171,6 +171,8 @@ bool ParagraphBox::Reposition() {
   return true;
 }
 
-void ParagraphBox::contextMenuEvent(QContextMenuEvent* e) { TextBox_OnRightPress(e->pos().x(), e->pos().y()); }
+void ParagraphBox::contextMenuEvent(QContextMenuEvent* event) {
+  TextBox_OnRightPress(event->pos().x(), event->pos().y());
+}
 
 }  // namespace kv

@@ -18,7 +18,7 @@ enum class VersionFetch { kOff, kUnreachable, kFailed, kFetched };
 // Whether [Update] url names an address to ask.
 bool UpdateCheck_HasAddress();
 // Fetches the version file; on kFetched, text holds its first 10 bytes.
-VersionFetch UpdateCheck_FetchVersionText(const std::string& url, std::string& text,
+VersionFetch UpdateCheck_FetchVersionText(const std::string& address, std::string& text,
                                           int timeoutMs = kVersionFetchTimeoutMs);
 // The version a text starts with (digits, optionally a point and digits);
 // 0 for a text that does not start with one.

@@ -23,7 +23,7 @@ bool Digits(const Text& text, std::size_t from, std::size_t count) {
 
 }  // namespace
 
-bool CheckDigit_Expected(int symbology, const Text& text, CheckDigitRule& rule) {
+bool CheckDigit_Expected(int symbology, const Text& fullText, CheckDigitRule& rule) {
   const BarcodeBase base;
   std::size_t first = 0, count = 0;
   switch (symbology) {
@@ -37,11 +37,12 @@ bool CheckDigit_Expected(int symbology, const Text& text, CheckDigitRule& rule) 
   const std::size_t position = first + count + 1;
   if (symbology == 45) {
     // Two letters, eight digits, the check digit and two letters.
-    if (text.size() < position - 1 || text.size() > position + 2 || !Digits(text, first, count)) return false;
-    rule.digit = base.UpuS10CheckDigit(text.substr(first, count))[0];
+    if (fullText.size() < position - 1 || fullText.size() > position + 2 || !Digits(fullText, first, count))
+      return false;
+    rule.digit = base.UpuS10CheckDigit(fullText.substr(first, count))[0];
   } else {
-    if (text.size() < count || text.size() > count + 1 || !Digits(text, 0, text.size())) return false;
-    const int d = base.CheckDigitForType(symbology, text.substr(0, count));
+    if (fullText.size() < count || fullText.size() > count + 1 || !Digits(fullText, 0, fullText.size())) return false;
+    const int d = base.CheckDigitForType(symbology, fullText.substr(0, count));
     if (d < 0 || d > 9) return false;
     rule.digit = static_cast<char>('0' + d);
   }

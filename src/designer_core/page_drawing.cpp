@@ -56,7 +56,7 @@ class PageViewServices : public InteractionRedrawServices {
 
 }  // namespace
 
-void PageView_DrawLabelPage(LabelDocument& doc, gdi::Canvas& c) {
+void PageView_DrawLabelPage(LabelDocument& doc, gdi::Canvas& canvas) {
   const GlobalState& s = state();
   if (!doc.labelOpen || doc.viewZoom <= 0) return;
   const LabelOutline o = Outline_Compute(doc);
@@ -65,28 +65,28 @@ void PageView_DrawLabelPage(LabelDocument& doc, gdi::Canvas& c) {
   const int dx = static_cast<int>(o.shadow[0]), dy = static_cast<int>(o.shadow[1]);
   const int corner = static_cast<int>(o.corner);
   const LabelPage& page = doc.labelPage;
-  c.SetUnit(gdi::kUnitHundredthMm);
+  canvas.SetUnit(gdi::kUnitHundredthMm);
   // From the default style: what the canvas last drew (an object's wide pen
   // or mix mode) does not reach the page.
-  Canvas_ApplyStyle(&c, CanvasStyle{});
+  Canvas_ApplyStyle(&canvas, CanvasStyle{});
   // Shadow first, a fixed distance of screen at every zoom, without a border.
-  c.SetPenStyle(0);
-  c.SetBrushStyle(1);
-  c.SetFillColour(s.pageView.shadowColour);
-  DrawShape(c, page.shape, x0 + dx, y0 + dy, x1 + dx, y1 + dy, corner);
+  canvas.SetPenStyle(0);
+  canvas.SetBrushStyle(1);
+  canvas.SetFillColour(s.pageView.shadowColour);
+  DrawShape(canvas, page.shape, x0 + dx, y0 + dy, x1 + dx, y1 + dy, corner);
   // The page: a plain fill, or the hatch in its colour over the background;
   // its outline black with page lines on, else in the background colour.
-  c.SetPenStyle(1);
-  c.SetPenColour(o.pageLines ? 0x000000 : page.backgroundColour);
-  c.SetFillColour(page.backgroundColour);
+  canvas.SetPenStyle(1);
+  canvas.SetPenColour(o.pageLines ? 0x000000 : page.backgroundColour);
+  canvas.SetFillColour(page.backgroundColour);
   if (page.hatchStyle != 1 && page.hatchColour != kNoColour) {
-    DrawShape(c, page.shape, x0, y0, x1, y1, corner);
-    c.Dc().SetBkColor(page.backgroundColour);
-    c.Dc().SetBkMode(gdi::kOpaque);
-    c.Dc().SelectBrush(gdi::Brush_Hatch(HatchOf(page.hatchStyle), page.hatchColour));
+    DrawShape(canvas, page.shape, x0, y0, x1, y1, corner);
+    canvas.Dc().SetBkColor(page.backgroundColour);
+    canvas.Dc().SetBkMode(gdi::kOpaque);
+    canvas.Dc().SelectBrush(gdi::Brush_Hatch(HatchOf(page.hatchStyle), page.hatchColour));
   }
-  DrawShape(c, page.shape, x0, y0, x1, y1, corner);
-  c.SetBrushStyle(1);
+  DrawShape(canvas, page.shape, x0, y0, x1, y1, corner);
+  canvas.SetBrushStyle(1);
 }
 
 void PageView_InstallRedrawServices(LabelDocument& doc) {

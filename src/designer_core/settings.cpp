@@ -106,52 +106,52 @@ DesignerSettings Settings_Restored() {
   return s;
 }
 
-bool Settings_Write(const DesignerSettings& s) {
+bool Settings_Write(const DesignerSettings& settings) {
   std::vector<IniEntry> entries;
   auto set = [&](const char* section, const char* key, const std::string& value) {
     entries.push_back({section, key, value});
   };
-  set("Color", "ruler", std::to_string(s.rulerColour));
-  set("Color", "background", std::to_string(s.backgroundColour));
-  set("Color", "shadow", std::to_string(s.shadowColour));
-  set("Color", "assistance_line", std::to_string(s.assistLineColour));
-  set("Color", "rulerline", std::to_string(s.rulerLineColour));
-  set("Ssistance", "yangshi", std::to_string(s.assistLineStyle));
-  set("Edit", "Always", s.editAfterDrawing ? "1" : "2");
-  set("Undo", "once", std::to_string(s.undoSteps));
-  set("unit", "show", s.rulerUnit == 2 ? "2" : "1");
-  set("Open", "newfiles", Bit(s.skipNewLabelWindow));
-  set("Open", "Start screen", Bit(s.skipSplash));
-  set("Pic", "read", Bit(s.linkPictures));
-  set("Edit", "PageLine", Bit(s.pageLines));
-  set("Save", "Auto", Bit(s.backupOnSave));
-  set("verchk", "new", s.checkVersion ? "0" : "1");
-  set("dbshow", "Default", Bit(s.showFieldNames));
-  set("Clipboard", "Default", Bit(s.clearClipboardOnNew));
-  set("f_xx", "Default", std::to_string(s.pageGuideStyle));
-  set("f_xs", "Default", std::to_string(s.pageGuideColour));
+  set("Color", "ruler", std::to_string(settings.rulerColour));
+  set("Color", "background", std::to_string(settings.backgroundColour));
+  set("Color", "shadow", std::to_string(settings.shadowColour));
+  set("Color", "assistance_line", std::to_string(settings.assistLineColour));
+  set("Color", "rulerline", std::to_string(settings.rulerLineColour));
+  set("Ssistance", "yangshi", std::to_string(settings.assistLineStyle));
+  set("Edit", "Always", settings.editAfterDrawing ? "1" : "2");
+  set("Undo", "once", std::to_string(settings.undoSteps));
+  set("unit", "show", settings.rulerUnit == 2 ? "2" : "1");
+  set("Open", "newfiles", Bit(settings.skipNewLabelWindow));
+  set("Open", "Start screen", Bit(settings.skipSplash));
+  set("Pic", "read", Bit(settings.linkPictures));
+  set("Edit", "PageLine", Bit(settings.pageLines));
+  set("Save", "Auto", Bit(settings.backupOnSave));
+  set("verchk", "new", settings.checkVersion ? "0" : "1");
+  set("dbshow", "Default", Bit(settings.showFieldNames));
+  set("Clipboard", "Default", Bit(settings.clearClipboardOnNew));
+  set("f_xx", "Default", std::to_string(settings.pageGuideStyle));
+  set("f_xs", "Default", std::to_string(settings.pageGuideColour));
   return Write(entries);
 }
 
-void Settings_Apply(LabelDocument& doc, const DesignerSettings& v) {
+void Settings_Apply(LabelDocument& doc, const DesignerSettings& settings) {
   GlobalState& s = state();
-  PageView::SetRulerColour(doc, v.rulerColour, true);
-  PageView::SetCanvasBackground(v.backgroundColour);
-  PageView::SetShadowColour(v.shadowColour);
-  s.canvas.assistanceLineColour = v.assistLineColour;
-  s.canvas.assistanceLineStyle = v.assistLineStyle;
+  PageView::SetRulerColour(doc, settings.rulerColour, true);
+  PageView::SetCanvasBackground(settings.backgroundColour);
+  PageView::SetShadowColour(settings.shadowColour);
+  s.canvas.assistanceLineColour = settings.assistLineColour;
+  s.canvas.assistanceLineStyle = settings.assistLineStyle;
   // The unit is set through the page view only when it changes, which writes
   // the key again; the value read is applied here directly.
-  if (s.pageView.rulerUnit != v.rulerUnit) {
-    s.pageView.rulerUnit = v.rulerUnit;
+  if (s.pageView.rulerUnit != settings.rulerUnit) {
+    s.pageView.rulerUnit = settings.rulerUnit;
     PageView::DrawRulers(doc);
   }
-  UndoHistory::SetUndoSteps(doc, v.undoSteps);
-  s.pointerAfterDrawing = v.editAfterDrawing;
-  s.showBoundFieldNames = v.showFieldNames;
-  s.clearClipboardOnNew = v.clearClipboardOnNew;
-  s.pageGuideStyle = v.pageGuideStyle;
-  s.pageGuideColour = v.pageGuideColour;
+  UndoHistory::SetUndoSteps(doc, settings.undoSteps);
+  s.pointerAfterDrawing = settings.editAfterDrawing;
+  s.showBoundFieldNames = settings.showFieldNames;
+  s.clearClipboardOnNew = settings.clearClipboardOnNew;
+  s.pageGuideStyle = settings.pageGuideStyle;
+  s.pageGuideColour = settings.pageGuideColour;
 }
 
 }  // namespace kv

@@ -132,9 +132,9 @@ void ContentBarcode(LabelDocument& doc, LabelObjectBody& body) {
 
 namespace LabelEditor {
 
-bool Paragraph_IsAbandoned(const LabelObject* o) {
-  if (!o || o->body.kind != kKindParagraph) return false;
-  const ParagraphSettings& p = o->body.paragraph();
+bool Paragraph_IsAbandoned(const LabelObject* object) {
+  if (!object || object->body.kind != kKindParagraph) return false;
+  const ParagraphSettings& p = object->body.paragraph();
   // A field or a prompt is its content, whatever was typed.
   if (p.dataMode != kParagraphFixed || !p.typedText.empty()) return false;
   const bool noLines = p.lines.Empty() || (p.lines.Count() == 1 && p.lines.At(1)->empty());

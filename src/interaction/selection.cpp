@@ -86,12 +86,12 @@ void Changed() { Interaction_Host().CanvasChanged(); }
 
 }  // namespace
 
-bool Object_IsFree(const LabelObject& o) { return !o.hidden && !o.locked; }
+bool Object_IsFree(const LabelObject& object) { return !object.hidden && !object.locked; }
 
-Colour Mark_Colour(const ObjectMarkFacts& o) {
-  if (o.noPrint) return kMarkNoPrint;
-  if (o.hidden) return kMarkHidden;
-  if (o.kind == kKindBarcode || o.kind == kKindBarcode2D) return kMarkBarcode;
+Colour Mark_Colour(const ObjectMarkFacts& object) {
+  if (object.noPrint) return kMarkNoPrint;
+  if (object.hidden) return kMarkHidden;
+  if (object.kind == kKindBarcode || object.kind == kKindBarcode2D) return kMarkBarcode;
   return kMarkOther;
 }
 

@@ -56,8 +56,8 @@ void Interaction_RedrawCanvas(LabelDocument& doc) {
   Interaction_Host().CanvasChanged();
 }
 
-bool Paragraph_BeingTyped(const LabelObject& o) {
-  return o.body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible();
+bool Paragraph_BeingTyped(const LabelObject& object) {
+  return object.body.kind == kKindParagraph && Interaction_Host().ParagraphEditorVisible();
 }
 
 void DefaultsPanel::ResetDefaults(LabelDocument& /*doc*/, int kind) {

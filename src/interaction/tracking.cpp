@@ -193,39 +193,40 @@ bool Outline_MayShow(const gdi::Canvas& c, const TrackedOutline& o) {
 
 }  // namespace
 
-void Outline_Draw(gdi::Canvas& c, const TrackedOutline& o) {
+void Outline_Draw(gdi::Canvas& canvas, const TrackedOutline& outline) {
   // An outline off the canvas is neither drawn nor taken off again (its
   // dotted pen starts anew on every line): a drag of every object of a large
   // label moves mostly those.
-  if (!Outline_MayShow(c, o)) return;
-  const int x1 = Trunc(o.x1), y1 = Trunc(o.y1), x2 = Trunc(o.x2), y2 = Trunc(o.y2);
-  switch (o.kind) {
-    case kKindLine: c.Line(x1, y1, x2, y2); break;
-    case kKindEllipse: c.Ellipse(x1, y1, x2, y2); break;
+  if (!Outline_MayShow(canvas, outline)) return;
+  const int x1 = Trunc(outline.x1), y1 = Trunc(outline.y1), x2 = Trunc(outline.x2), y2 = Trunc(outline.y2);
+  switch (outline.kind) {
+    case kKindLine: canvas.Line(x1, y1, x2, y2); break;
+    case kKindEllipse: canvas.Ellipse(x1, y1, x2, y2); break;
     case kKindDiamond: {
-      const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(o.x1, o.y1, o.x2, o.y2);
-      c.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+      const std::array<std::int32_t, 8> v =
+          LabelEditor::DiamondVertices(outline.x1, outline.y1, outline.x2, outline.y2);
+      canvas.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
       break;
     }
-    case kKindPolygon: c.Polygon(LabelEditor::PointsToIntArray(o.points)); break;
-    case kKindCurve: LabelEditor::DrawCurvePoints(c, o.points, o.roughness); break;
-    default: c.Rectangle(x1, y1, x2, y2); break;
+    case kKindPolygon: canvas.Polygon(LabelEditor::PointsToIntArray(outline.points)); break;
+    case kKindCurve: LabelEditor::DrawCurvePoints(canvas, outline.points, outline.roughness); break;
+    default: canvas.Rectangle(x1, y1, x2, y2); break;
   }
 }
 
-void Shift_LineRule(std::array<float, 4>& b) {
-  const double dx = double(b[2]) - b[0], dy = double(b[3]) - b[1];
+void Shift_LineRule(std::array<float, 4>& box) {
+  const double dx = double(box[2]) - box[0], dy = double(box[3]) - box[1];
   const double d = std::fabs(dy) - std::fabs(dx);
   // Always level or upright; at the threshold itself upright.
-  if (Lt(d, kShiftThreshold)) b[3] = b[1];
-  else b[2] = b[0];
+  if (Lt(d, kShiftThreshold)) box[3] = box[1];
+  else box[2] = box[0];
 }
 
-void Shift_SquareRule(std::array<float, 4>& b) {
-  const double dx = double(b[2]) - b[0], dy = double(b[3]) - b[1];
+void Shift_SquareRule(std::array<float, 4>& box) {
+  const double dx = double(box[2]) - box[0], dy = double(box[3]) - box[1];
   const double side = std::min(std::fabs(dx), std::fabs(dy));
-  b[2] = float(b[0] + (dx < 0 ? -side : side));
-  b[3] = float(b[1] + (dy < 0 ? -side : side));
+  box[2] = float(box[0] + (dx < 0 ? -side : side));
+  box[3] = float(box[1] + (dy < 0 ? -side : side));
 }
 
 namespace LabelEditor {
@@ -239,28 +240,42 @@ void ShowBoundsSize(LabelDocument& doc, int kind) {
   host.FocusCanvas();
 }
 
-void TrackLine(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kLine, p, m, k); }
-void TrackCurve(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kCurve, p, m, k); }
-void TrackRectangle(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kRectangle, p, m, k); }
-void TrackGradientRectangle(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) {
-  TrackPreview(doc, Preview::kGradient, p, m, k);
+void TrackLine(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackPreview(doc, Preview::kLine, press, mouse, keyState);
 }
-void TrackEllipse(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kEllipse, p, m, k); }
-void TrackDiamond(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackPreview(doc, Preview::kDiamond, p, m, k); }
+void TrackCurve(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackPreview(doc, Preview::kCurve, press, mouse, keyState);
+}
+void TrackRectangle(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackPreview(doc, Preview::kRectangle, press, mouse, keyState);
+}
+void TrackGradientRectangle(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackPreview(doc, Preview::kGradient, press, mouse, keyState);
+}
+void TrackEllipse(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackPreview(doc, Preview::kEllipse, press, mouse, keyState);
+}
+void TrackDiamond(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackPreview(doc, Preview::kDiamond, press, mouse, keyState);
+}
 
-void TrackPictureFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) {
-  TrackFrame(doc, p, m, k, true, true, kKindPicture, false);
+void TrackPictureFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackFrame(doc, press, mouse, keyState, true, true, kKindPicture, false);
 }
-void TrackTextFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) {
-  TrackFrame(doc, p, m, k, true, true, state().currentTool, false);
+void TrackTextFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackFrame(doc, press, mouse, keyState, true, true, state().currentTool, false);
 }
-void TrackBarcodeFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) {
-  TrackFrame(doc, p, m, k, false, true, state().currentTool, false);
+void TrackBarcodeFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackFrame(doc, press, mouse, keyState, false, true, state().currentTool, false);
 }
-void TrackDataSourceFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackFrame(doc, p, m, k, true, true, -1, false); }
-void TrackZoomFrame(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int k) { TrackFrame(doc, p, m, k, true, true, -1, false); }
-void TrackPolygon(LabelDocument& doc, const LabelPoint& p, const LabelPoint& m, int) {
-  TrackFrame(doc, p, m, 0, true, false, state().currentTool, true);
+void TrackDataSourceFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackFrame(doc, press, mouse, keyState, true, true, -1, false);
+}
+void TrackZoomFrame(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int keyState) {
+  TrackFrame(doc, press, mouse, keyState, true, true, -1, false);
+}
+void TrackPolygon(LabelDocument& doc, const LabelPoint& press, const LabelPoint& mouse, int) {
+  TrackFrame(doc, press, mouse, 0, true, false, state().currentTool, true);
 }
 
 void DrawPolygonSegment(const LabelPoint& from, const LabelPoint& to) {
@@ -301,7 +316,7 @@ void ScaleFactors(float mouseX, float mouseY, float anchorX, float anchorY, floa
   scaleY = height == 0 ? 1.0f : float(Round2(std::fabs(double(anchorY) - mouseY) / height));
 }
 
-void TrackResize(LabelDocument& doc, int code, int mouseX, int mouseY, int keyState) {
+void TrackResize(LabelDocument& doc, int handleCode, int mouseX, int mouseY, int keyState) {
   CanvasInteractionState& st = St();
   LabelObject* o = Objects_At(doc, doc.currentObjectIndex);
   if (doc.currentObjectIndex == 0 || !o) return;
@@ -318,13 +333,13 @@ void TrackResize(LabelDocument& doc, int code, int mouseX, int mouseY, int keySt
   const double height = std::fabs(double(y2) - y1);
   const float aspect = height == 0 ? 1.0f : float(std::fabs(double(x2) - x1) / height);
   const bool shift = ShiftOnly(keyState);
-  const bool corner = code == 1 || code == 3 || code == 5 || code == 7;
+  const bool corner = handleCode == 1 || handleCode == 3 || handleCode == 5 || handleCode == 7;
 
   float ax = 0, ay = 0, sx = 1, sy = 1;
   const bool listKind = kind == kKindPolygon || kind == kKindCurve;
   if (listKind) {
     float tx = mx, ty = my;
-    switch (code) {
+    switch (handleCode) {
       case 1: ax = x2, ay = y2; if (!(Lt(tx, x2) && Lt(ty, y2))) return; break;
       case 2: ax = x2, ay = y2; if (Gt(ty, y2 - kMinResizeExtent)) ty = float(Trunc(y2 - kMinResizeExtent)); break;
       case 3: ax = x1, ay = y2; if (!(Gt(tx, x1) && Lt(ty, y2))) return; break;
@@ -337,22 +352,22 @@ void TrackResize(LabelDocument& doc, int code, int mouseX, int mouseY, int keySt
     }
     if (corner && shift) tx = float(Trunc(ax + (double(ty) - ay) * aspect));
     ScaleFactors(tx, ty, ax, ay, x2 - x1, y2 - y1, sx, sy);
-    if (code == 2 || code == 8) sx = 1;
-    if (code == 4 || code == 6) sy = 1;
+    if (handleCode == 2 || handleCode == 8) sx = 1;
+    if (handleCode == 4 || handleCode == 6) sy = 1;
   }
 
   float nx1 = x1, ny1 = y1, nx2 = x2, ny2 = y2;
   const float e = kMinResizeExtent;
   if (kind == kKindLine) {
-    if (code == 4 && shift) nx1 = Le(mx, x2 - e) ? mx : x2 - e;
-    else if (code == 2 && shift) ny1 = Le(my, y2 - e) ? my : y2 - e;
-    else if (code == 8 && shift) ny2 = Ge(my, y1 + e) ? my : y1 + e;
-    else if (code == 6 && shift) nx2 = Ge(mx, x1 + e) ? mx : x1 + e;
+    if (handleCode == 4 && shift) nx1 = Le(mx, x2 - e) ? mx : x2 - e;
+    else if (handleCode == 2 && shift) ny1 = Le(my, y2 - e) ? my : y2 - e;
+    else if (handleCode == 8 && shift) ny2 = Ge(my, y1 + e) ? my : y1 + e;
+    else if (handleCode == 6 && shift) nx2 = Ge(mx, x1 + e) ? mx : x1 + e;
     else if (st.lineStartGrabbed == 1) nx1 = mx, ny1 = my;
     else nx2 = mx, ny2 = my;
   } else {
     const float ratio = aspect == 0 ? 1.0f : aspect;
-    switch (code) {
+    switch (handleCode) {
       case 4: nx1 = Le(mx, x2 - e) ? mx : x2 - e; break;
       case 2: ny1 = Le(my, y2 - e) ? my : y2 - e; break;
       case 8: ny2 = Ge(my, y1 + e) ? my : y1 + e; break;

@@ -59,8 +59,9 @@ bool Shows(const DrawContext& c, const Box& b, double reach) {
 
 gdi::Point Canvas_Truncate(float x, float y) { return {Coord_Truncate(x), Coord_Truncate(y)}; }
 
-std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint& p) {
-  return {float(double(p.x) * context.zoom + context.offset[0]), float(double(p.y) * context.zoom + context.offset[1])};
+std::array<float, 2> Mapping_Apply(const DrawContext& context, const LabelPoint& point) {
+  return {float(double(point.x) * context.zoom + context.offset[0]),
+          float(double(point.y) * context.zoom + context.offset[1])};
 }
 
 std::array<std::int32_t, 8> LabelEditor::DiamondVertices(float left, float top, float right, float bottom) {
@@ -140,99 +141,101 @@ void ArrowHead(const DrawFrame& f, int x1, int y1, int x2, int y2, int size) {
 
 }  // namespace
 
-void Draw_Line(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
+void Draw_Line(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box) {
   const LineStyle& line = copy.line();
-  ApplyPenStyle(f, line.penType, line.width, line.colour);
-  f.target.Line(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  ApplyPenStyle(frame, line.penType, line.width, line.colour);
+  frame.target.Line(T(box[0]), T(box[1]), T(box[2]), T(box[3]));
   // The arrow heads keep their size whatever the zoom.
-  const int size = f.ToTarget(Units_Convert(T(double(line.arrowSize) * 10), 3));
-  if (line.startArrow) ArrowHead(f, T(b[0]), T(b[1]), T(b[2]), T(b[3]), size);
-  if (line.endArrow) ArrowHead(f, T(b[2]), T(b[3]), T(b[0]), T(b[1]), size);
+  const int size = frame.ToTarget(Units_Convert(T(double(line.arrowSize) * 10), 3));
+  if (line.startArrow) ArrowHead(frame, T(box[0]), T(box[1]), T(box[2]), T(box[3]), size);
+  if (line.endArrow) ArrowHead(frame, T(box[2]), T(box[3]), T(box[0]), T(box[1]), size);
 }
 
-void Draw_Curve(const DrawFrame& f, const LabelObjectBody& copy) {
+void Draw_Curve(const DrawFrame& frame, const LabelObjectBody& copy) {
   const CurveShape& curve = copy.curve();
-  ApplyPenStyle(f, curve.penType, curve.width, curve.colour);
+  ApplyPenStyle(frame, curve.penType, curve.width, curve.colour);
   if (curve.points.Count() < 2) return;
   List<LabelPoint> placed;
   for (const LabelPoint& p : curve.points) {
-    const std::array<double, 2> at = f.place(p);
+    const std::array<double, 2> at = frame.place(p);
     placed.Append({float(at[0]), float(at[1])});
   }
   const List<LabelPoint> path = Curve_SmoothPath(placed, curve.roughness);
   const std::vector<LabelPoint>& line = path.Items();
   for (std::size_t i = 1; i < line.size(); ++i)
-    f.target.Line(T(line[i - 1].x), T(line[i - 1].y), T(line[i].x), T(line[i].y));
+    frame.target.Line(T(line[i - 1].x), T(line[i - 1].y), T(line[i].x), T(line[i].y));
 }
 
-void Draw_Rectangle(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
+void Draw_Rectangle(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box) {
   const RectangleStyle& r = copy.rectangle();
-  ApplyShapeStyle(f, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle, r.hatchColour);
+  ApplyShapeStyle(frame, r.penType, r.borderWidth, r.borderColour, r.fillColour, r.hatchStyle, r.hatchColour);
   if (r.rounded) {
-    const std::int32_t corner = f.ToTarget(T(float(r.cornerSize * f.zoom)));
-    f.target.RoundRect(T(b[0]), T(b[1]), T(b[2]), T(b[3]), corner, corner);
+    const std::int32_t corner = frame.ToTarget(T(float(r.cornerSize * frame.zoom)));
+    frame.target.RoundRect(T(box[0]), T(box[1]), T(box[2]), T(box[3]), corner, corner);
   } else {
-    f.target.Rectangle(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+    frame.target.Rectangle(T(box[0]), T(box[1]), T(box[2]), T(box[3]));
   }
 }
 
-void Draw_Ellipse(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
+void Draw_Ellipse(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box) {
   const ShapeStyle& e = copy.ellipse();
-  ApplyShapeStyle(f, e.penType, e.borderWidth, e.borderColour, e.fillColour, e.hatchStyle, e.hatchColour);
-  f.target.Ellipse(T(b[0]), T(b[1]), T(b[2]), T(b[3]));
+  ApplyShapeStyle(frame, e.penType, e.borderWidth, e.borderColour, e.fillColour, e.hatchStyle, e.hatchColour);
+  frame.target.Ellipse(T(box[0]), T(box[1]), T(box[2]), T(box[3]));
 }
 
-void Draw_Gradient(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
-  f.SetStyle(CanvasStyle{});
+void Draw_Gradient(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box) {
+  frame.SetStyle(CanvasStyle{});
   const Colour* first = copy.gradient().colours.At(1);
   const Colour* second = copy.gradient().colours.At(2);
   const Colour c1 = first ? *first : 0, c2 = second ? *second : c1;
-  f.target.GradientRect(T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), copy.gradient().direction,
-                        c1, c2);
+  frame.target.GradientRect(T(box[0]), T(box[1]), T(double(box[2]) - box[0]), T(double(box[3]) - box[1]),
+                            copy.gradient().direction, c1, c2);
 }
 
-void Draw_Diamond(const DrawFrame& f, const LabelObjectBody& copy, const Box& b) {
+void Draw_Diamond(const DrawFrame& frame, const LabelObjectBody& copy, const Box& box) {
   const ShapeStyle& d = copy.diamond();
-  ApplyShapeStyle(f, d.penType, d.borderWidth, d.borderColour, d.fillColour, d.hatchStyle, d.hatchColour);
-  const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(b[0], b[1], b[2], b[3]);
-  f.target.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
+  ApplyShapeStyle(frame, d.penType, d.borderWidth, d.borderColour, d.fillColour, d.hatchStyle, d.hatchColour);
+  const std::array<std::int32_t, 8> v = LabelEditor::DiamondVertices(box[0], box[1], box[2], box[3]);
+  frame.target.Polygon({{v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]}, {v[6], v[7]}});
 }
 
-void Draw_Polygon(const DrawFrame& f, const LabelObjectBody& copy) {
+void Draw_Polygon(const DrawFrame& frame, const LabelObjectBody& copy) {
   const PolygonShape& p = copy.polygon();
-  ApplyShapeStyle(f, p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle, p.hatchColour);
+  ApplyShapeStyle(frame, p.penType, p.borderWidth, p.borderColour, p.fillColour, p.hatchStyle, p.hatchColour);
   std::vector<gdi::Point> points;
   points.reserve(std::size_t(p.vertices.Count()));
   for (const LabelPoint& v : p.vertices) {
-    const std::array<double, 2> at = f.place(v);
+    const std::array<double, 2> at = frame.place(v);
     points.push_back({T(at[0]), T(at[1])});
   }
-  if (points.size() >= 2) f.target.Polygon(points);
+  if (points.size() >= 2) frame.target.Polygon(points);
 }
 
 // ------------------------------------------------------------ pictures
 
-void Draw_Picture(const DrawFrame& f, const PictureSettings& pic, QImage image, const Box& b) {
-  if (pic.mirrorHorizontal || pic.mirrorVertical) image = image.mirrored(pic.mirrorHorizontal, pic.mirrorVertical);
-  const int turn = pic.rotation == 90 ? 90 : pic.rotation == -90 ? -90 : pic.rotation == 180 ? 180 : 0;
+void Draw_Picture(const DrawFrame& frame, const PictureSettings& picture, QImage image, const Box& box) {
+  if (picture.mirrorHorizontal || picture.mirrorVertical)
+    image = image.mirrored(picture.mirrorHorizontal, picture.mirrorVertical);
+  const int turn = picture.rotation == 90 ? 90 : picture.rotation == -90 ? -90 : picture.rotation == 180 ? 180 : 0;
   if (turn != 0) image = image.transformed(QTransform().rotate(turn));
   image = image.convertToFormat(QImage::Format_RGB32);
-  f.target.DrawImage(image, T(b[0]), T(b[1]), T(double(b[2]) - b[0]), T(double(b[3]) - b[1]), pic.transparentColour);
-  f.target.WriteEmpty();
+  frame.target.DrawImage(image, T(box[0]), T(box[1]), T(double(box[2]) - box[0]), T(double(box[3]) - box[1]),
+                         picture.transparentColour);
+  frame.target.WriteEmpty();
 }
 
-void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, const LabelObjectBody& body, const Box& b) {
-  gdi::Canvas& canvas = Target(c);
+void Draw_DesignPicture(DrawContext& context, const DrawFrame& frame, const LabelObjectBody& body, const Box& box) {
+  gdi::Canvas& canvas = Target(context);
   const PictureSettings& pic = body.picture();
   // A linked or field picture without bytes of its own is read from its file.
   Bytes loaded;
   const Bytes* bytes = &pic.pictureBytes.bytes();
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = 0, .textColour = kMarkRed});
-  const std::string path = Paths_ResolveStored(pic.path, c.view ? c.view->folder : std::string());
+  const std::string path = Paths_ResolveStored(pic.path, context.view ? context.view->folder : std::string());
   switch (pic.source) {
     case kPictureLinked:
       if (!File_Exists(path)) {
-        Draw_Placeholder(f.target, b, Lang_Translate(Gbk("图片链接丢失")), NotePlace::kNearTop);
+        Draw_Placeholder(frame.target, box, Lang_Translate(Gbk("图片链接丢失")), NotePlace::kNearTop);
         return;
       }
       if (bytes->empty()) bytes = &(loaded = Picture_LoadBitmap(path));
@@ -241,41 +244,41 @@ void Draw_DesignPicture(DrawContext& c, const DrawFrame& f, const LabelObjectBod
       break;
     case kPictureField:
       if (!pic.fieldName.empty()) {
-        Draw_Placeholder(f.target, b, pic.fieldName, NotePlace::kNearTop);
+        Draw_Placeholder(frame.target, box, pic.fieldName, NotePlace::kNearTop);
         return;
       }
       if (bytes->empty()) bytes = &(loaded = Picture_LoadBitmap(path));
       break;
     default:
       // An unknown source has no picture: the frame, never stale pixels.
-      Draw_Placeholder(f.target, b, Text(), NotePlace::kNearTop);
+      Draw_Placeholder(frame.target, box, Text(), NotePlace::kNearTop);
       return;
   }
   const QImage image = gdi::Image_DecodePicture(*bytes);
   if (image.isNull()) {
-    Draw_Placeholder(f.target, b, Text(), NotePlace::kNearTop);
+    Draw_Placeholder(frame.target, box, Text(), NotePlace::kNearTop);
     return;
   }
-  Draw_Picture(f, pic, image, b);
+  Draw_Picture(frame, pic, image, box);
 }
 
-void Draw_DataSource(DrawContext& c, const LabelObjectBody& copy, const Box& b) {
-  gdi::Canvas& canvas = Target(c);
+void Draw_DataSource(DrawContext& context, const LabelObjectBody& copy, const Box& box) {
+  gdi::Canvas& canvas = Target(context);
   Canvas_ApplyStyle(&canvas, CanvasStyle{});
-  canvas.DrawImage(DataSource_Icon(copy.dataSource().kind != 0), T(b[0]), T(b[1]));
+  canvas.DrawImage(DataSource_Icon(copy.dataSource().kind != 0), T(box[0]), T(box[1]));
 }
 
 // ------------------------------------------------------------ texts
 
-void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, const LabelObjectBody& body, int index,
-                          const Box& b) {
+void Draw_DesignParagraph(DrawContext& context, const DrawFrame& frame, const LabelObjectBody& body, int index,
+                          const Box& box) {
   const ParagraphSettings* shownAs = &body.paragraph();
   const ParagraphSettings& para = body.paragraph();
   const bool typedInPlace =
-      c.view && index == c.view->currentObject && c.paragraphEditorShown;
-  const bool showName = para.dataMode == kParagraphField && ShowsFieldName(c);
-  ParagraphDrawing drawing{.lineLeft = [](double, double) { return 0.0; }, .widthsByB = c.preview,
-                           .mark = c.preview ? DataMark::kNone : DataMark::kVariable};
+      context.view && index == context.view->currentObject && context.paragraphEditorShown;
+  const bool showName = para.dataMode == kParagraphField && ShowsFieldName(context);
+  ParagraphDrawing drawing{.lineLeft = [](double, double) { return 0.0; }, .widthsByB = context.preview,
+                           .mark = context.preview ? DataMark::kNone : DataMark::kVariable};
   std::vector<Text> lines;
   if (typedInPlace) {
     // The in-place editor shows the text: no lines, the marks only.
@@ -292,19 +295,20 @@ void Draw_DesignParagraph(DrawContext& c, const DrawFrame& f, const LabelObjectB
     // The lines are cut at the box; a centred or right-aligned line wider
     // than the box starts 20 units into it.
     drawing.cut = true;
-    drawing.lineHeight = c.paragraphLineHeight;
+    drawing.lineHeight = context.paragraphLineHeight;
     drawing.lineLeft = [&para](double boxWidth, double w) {
       const double g = Paragraph_LineLeft(para.alignment, boxWidth, w);
       return g >= -1e-7 ? g : 20.0;
     };
-    for (const Text& line : para.lines) lines.push_back(c.preview ? line : DataFormat_Apply(line, Listed(c, index)));
+    for (const Text& line : para.lines)
+      lines.push_back(context.preview ? line : DataFormat_Apply(line, Listed(context, index)));
   }
-  Draw_Paragraph(f, *shownAs, lines, drawing, b);
-  if (para.dataMode == kParagraphField && !showName && !typedInPlace && !c.preview) {
+  Draw_Paragraph(frame, *shownAs, lines, drawing, box);
+  if (para.dataMode == kParagraphField && !showName && !typedInPlace && !context.preview) {
     // As a bound barcode does: the field's name in red near the box's top.
-    f.SetStyle(CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0, .textColour = kMarkRed,
+    frame.SetStyle(CanvasStyle{.penStyle = 3, .penColour = kMarkRed, .brushStyle = 0, .textColour = kMarkRed,
                            .textBackColour = 0xFFFFFF});
-    Draw_BoxNote(f.target, b, para.link.fieldName, NotePlace::kNearTop);
+    Draw_BoxNote(frame.target, box, para.link.fieldName, NotePlace::kNearTop);
   }
 }
 
@@ -405,42 +409,42 @@ const Settings& WithAddedCharacters(const Settings& given) {
 
 }  // namespace
 
-void Draw_Barcode(DrawContext& c, const BarcodeSettings& given, const Box& b) {
-  gdi::Canvas& canvas = Target(c);
-  const BarcodeSettings& bc = WithAddedCharacters(given);
+void Draw_Barcode(DrawContext& context, const BarcodeSettings& barcode, const Box& box) {
+  gdi::Canvas& canvas = Target(context);
+  const BarcodeSettings& bc = WithAddedCharacters(barcode);
   Canvas_ApplyStyle(&canvas, CanvasStyle{});
   CanvasTarget target(canvas);
   // The bar/space adjustment is a printer setting; the canvas does not read it.
-  BarcodeEngine engine(c.zoom);
-  Barcode_Draw(BarcodeFrame(c, target), engine, bc, bc.data, b);
-  DataMarks(c, target, b, bc.dataKind, bc.link.fieldName);
+  BarcodeEngine engine(context.zoom);
+  Barcode_Draw(BarcodeFrame(context, target), engine, bc, bc.data, box);
+  DataMarks(context, target, box, bc.dataKind, bc.link.fieldName);
 }
 
-void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, Box& b) {
-  gdi::Canvas& canvas = Target(c);
-  const Barcode2DSettings& bc = WithAddedCharacters(given);
+void Draw_Barcode2D(DrawContext& context, const Barcode2DSettings& barcode, int index, Box& box) {
+  gdi::Canvas& canvas = Target(context);
+  const Barcode2DSettings& bc = WithAddedCharacters(barcode);
   const bool hasBar = bc.moduleColour != kNoColour;
   Canvas_ApplyStyle(&canvas, CanvasStyle{.brushStyle = hasBar ? 1 : 0, .fillColour = bc.moduleColour});
   const int code = bc.symbology;
   const bool known = code >= kSymbologyPdf417 && code <= kSymbologyMicroPdf417;
   CanvasTarget target(canvas);
 
-  if (c.preview) {
+  if (context.preview) {
     // Nothing is cached: the symbol is encoded and drawn.
     if (known) {
       thread_local List<Text> rows;
       if (Barcode2D_EncodeRows(bc, bc.data, rows)) {
-        DrawSymbol(c, target, bc, rows, b);
+        DrawSymbol(context, target, bc, rows, box);
       } else {
-        Barcode_DrawFailureFrame(canvas, b);
+        Barcode_DrawFailureFrame(canvas, box);
         return;
       }
     }
-    if (bc.dataKind == kBarcodePrintInput) RedFrame(canvas, b, 50);
+    if (bc.dataKind == kBarcodePrintInput) RedFrame(canvas, box, 50);
     return;
   }
 
-  LabelObject* object = Listed(c, index);
+  LabelObject* object = Listed(context, index);
   if (known && object) {
     LabelObjectBody& body = object->body;
     Barcode2DSettings& stored = body.barcode2D();
@@ -472,7 +476,7 @@ void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, B
       if (!Barcode2D_EncodeRows(bc, bc.data, stored.moduleRows)) {
         // The rows and the cache stay, so the next redraw tries again; the
         // old symbol is not shown for data it no longer encodes.
-        Barcode_DrawFailureFrame(canvas, b);
+        Barcode_DrawFailureFrame(canvas, box);
         return;
       }
       if (code == kSymbologyMaxiCode) {
@@ -493,18 +497,18 @@ void Draw_Barcode2D(DrawContext& c, const Barcode2DSettings& given, int index, B
       LabelPoint& p2 = *body.points.At(2);
       Barcode2DCache_StoreOptions(stored);
       placing = bc;
-      Barcode2D_PlaceBox(placing, stored.moduleRows, p1.x, p1.y, p2.x, p2.y, c.view && c.view->pixelDriver);
+      Barcode2D_PlaceBox(placing, stored.moduleRows, p1.x, p1.y, p2.x, p2.y, context.view && context.view->pixelDriver);
       drawn = &placing;
-      b = StoredBox(c, body);
+      box = StoredBox(context, body);
     }
     // Placed, the symbol lies in its box (a symbol of a fixed module in a
     // box made smaller may reach past it: up to twice the box's side is
     // drawn); a bound one's field name is written beside it, as wide as it is.
-    const double side = std::max(std::abs(double(b[2]) - b[0]), std::abs(double(b[3]) - b[1]));
-    if (bc.dataKind != kBarcodeField && !Shows(c, b, 2 * side + c.target->FromPixels(8) + 100)) return;
-    DrawSymbol(c, target, *drawn, stored.moduleRows, b);
+    const double side = std::max(std::abs(double(box[2]) - box[0]), std::abs(double(box[3]) - box[1]));
+    if (bc.dataKind != kBarcodeField && !Shows(context, box, 2 * side + context.target->FromPixels(8) + 100)) return;
+    DrawSymbol(context, target, *drawn, stored.moduleRows, box);
   }
-  DataMarks(c, target, b, bc.dataKind, bc.link.fieldName);
+  DataMarks(context, target, box, bc.dataKind, bc.link.fieldName);
 }
 
 // ------------------------------------------------------------ dispatch
@@ -550,17 +554,17 @@ std::optional<double> ReachBeyondBox(const DrawContext& c, const DrawFrame& f, c
 
 }  // namespace
 
-void Object_Draw(DrawContext& c, const LabelObjectBody& body, int index, Box box) {
-  CanvasTarget target(*c.target, c.textArt, c.paragraph);
+void Object_Draw(DrawContext& context, const LabelObjectBody& body, int index, Box box) {
+  CanvasTarget target(*context.target, context.textArt, context.paragraph);
   // Label points land where the canvas mapping puts them, on whole canvas units.
-  const DrawFrame frame{target, c.zoom, nullptr, c.target->FromPixels(1), [&c](const LabelPoint& p) {
-                          const std::array<float, 2> m = Mapping_Apply(c, p);
+  const DrawFrame frame{target, context.zoom, nullptr, context.target->FromPixels(1), [&context](const LabelPoint& p) {
+                          const std::array<float, 2> m = Mapping_Apply(context, p);
                           const gdi::Point at = Canvas_Truncate(m[0], m[1]);
                           return std::array<double, 2>{double(at.x), double(at.y)};
                         }};
-  if (c.shows) {
-    const std::optional<double> reach = ReachBeyondBox(c, frame, body);
-    if (reach && !Shows(c, box, *reach)) return;
+  if (context.shows) {
+    const std::optional<double> reach = ReachBeyondBox(context, frame, body);
+    if (reach && !Shows(context, box, *reach)) return;
   }
   switch (body.kind) {
     case kKindLine: Draw_Line(frame, body, box); break;
@@ -570,12 +574,12 @@ void Object_Draw(DrawContext& c, const LabelObjectBody& body, int index, Box box
     case kKindGradient: Draw_Gradient(frame, body, box); break;
     case kKindDiamond: Draw_Diamond(frame, body, box); break;
     case kKindPolygon: Draw_Polygon(frame, body); break;
-    case kKindPicture: Draw_DesignPicture(c, frame, body, box); break;
-    case kKindDataSource: Draw_DataSource(c, body, box); break;
-    case kKindParagraph: Draw_DesignParagraph(c, frame, body, index, box); break;
-    case kKindText: Draw_DesignText(c, frame, body, index, box); break;
-    case kKindBarcode: Draw_Barcode(c, body.barcode(), box); break;
-    case kKindBarcode2D: Draw_Barcode2D(c, body.barcode2D(), index, box); break;
+    case kKindPicture: Draw_DesignPicture(context, frame, body, box); break;
+    case kKindDataSource: Draw_DataSource(context, body, box); break;
+    case kKindParagraph: Draw_DesignParagraph(context, frame, body, index, box); break;
+    case kKindText: Draw_DesignText(context, frame, body, index, box); break;
+    case kKindBarcode: Draw_Barcode(context, body.barcode(), box); break;
+    case kKindBarcode2D: Draw_Barcode2D(context, body.barcode2D(), index, box); break;
     default: break;  // tables and unknown kinds
   }
 }

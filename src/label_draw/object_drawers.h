@@ -81,7 +81,7 @@ void Draw_DataSource(DrawContext& context, const LabelObjectBody& copy, const Bo
 // listed text following its text.
 void Draw_DesignParagraph(DrawContext& context, const DrawFrame& frame, const LabelObjectBody& body, int index,
                           const Box& box);
-void Draw_DesignText(DrawContext& context, const DrawFrame& frame, const LabelObjectBody& body, int index, Box& box);
+void Draw_DesignText(DrawContext& c, const DrawFrame& f, const LabelObjectBody& body, int index, Box& b);
 void Draw_Barcode(DrawContext& context, const BarcodeSettings& barcode, const Box& box);
 // A listed symbol's encoded rows and its box are brought up to date with its
 // settings first (a preview encodes its own).

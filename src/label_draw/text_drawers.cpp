@@ -45,7 +45,7 @@ double Paragraph_LineLeft(int alignment, double boxWidth, double w) {
 
 // ------------------------------------------------------------ texts
 
-void Draw_Text(const DrawFrame& f, const LabelObjectBody& body, Text shown, const TextDrawing& d, Box& b) {
+void Draw_Text(const DrawFrame& frame, const LabelObjectBody& body, Text shown, const TextDrawing& drawing, Box& box) {
   const TextSettings& ts = body.text();
   if (ts.rightToLeft) shown = Text_ReverseLines(shown);
   const std::int32_t spacing = Units_Convert(ts.spacing, 3);
@@ -58,35 +58,35 @@ void Draw_Text(const DrawFrame& f, const LabelObjectBody& body, Text shown, cons
   // The object's width before the box follows the text (which may move a
   // listed object's far corner).
   const double objectWidth = double(body.points.At(2)->x) - body.points.At(1)->x;
-  d.follow(b, width, across, upright);
+  drawing.follow(box, width, across, upright);
 
   double shift = 0;
-  if (d.headerAlignment != 0)
-    shift = HeaderAlignment_Shift(d.headerAlignment, double(b[2]) - b[0], f.ToTarget(objectWidth));
+  if (drawing.headerAlignment != 0)
+    shift = HeaderAlignment_Shift(drawing.headerAlignment, double(box[2]) - box[0], frame.ToTarget(objectWidth));
   FontSpec font = ts.font;
   font.escapement = Mul32(ts.rotation, 10);
 
   auto cell = [&](std::int32_t value) {
-    return d.roundZoomedCells ? Round32(value * f.zoom) : f.ToTarget(value);
+    return drawing.roundZoomedCells ? Round32(value * frame.zoom) : frame.ToTarget(value);
   };
-  for (std::int32_t& at : offsets) at = f.ToTarget(at);
+  for (std::int32_t& at : offsets) at = frame.ToTarget(at);
   SpacedTextRun run{ts,
                     font,
                     spacing,
                     shown,
-                    b,
+                    box,
                     shift,
                     width,
-                    f.zoom,
+                    frame.zoom,
                     cell(ts.charWidth),
                     cell(ts.charHeight),
                     cell(spacing),
                     std::move(offsets),
-                    f.FromTarget(float(double(b[2]) - b[0])),
-                    f.FromTarget(float(double(b[3]) - b[1]))};
-  f.target.SpacedText(run);
-  f.target.WriteEmpty();
-  DataMarkFrame(f, d.mark, ts.sourceMode != kTextFixed, ts.sourceMode == kTextPrintInput, b);
+                    frame.FromTarget(float(double(box[2]) - box[0])),
+                    frame.FromTarget(float(double(box[3]) - box[1]))};
+  frame.target.SpacedText(run);
+  frame.target.WriteEmpty();
+  DataMarkFrame(frame, drawing.mark, ts.sourceMode != kTextFixed, ts.sourceMode == kTextPrintInput, box);
 }
 
 // ------------------------------------------------------------ paragraphs

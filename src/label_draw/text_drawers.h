@@ -57,8 +57,8 @@ struct ParagraphDrawing {
 
 // A paragraph's lines, one line height apart from the box's top, in its
 // font zoomed by the frame.
-void Draw_Paragraph(const DrawFrame& frame, const ParagraphSettings& paragraph, const std::vector<Text>& lines,
-                    const ParagraphDrawing& drawing, const Box& box);
+void Draw_Paragraph(const DrawFrame& f, const ParagraphSettings& para, const std::vector<Text>& given,
+                    const ParagraphDrawing& d, const Box& b);
 
 // Where a line of width w starts in a box of boxWidth by a paragraph's
 // alignment: 1 centred, 2 right, any other left.

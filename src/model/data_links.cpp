@@ -36,15 +36,15 @@ struct ConstLinkRef {
 
 }  // namespace
 
-LinkRef DataBind_LinkOf(LabelObject& o) { return LinkFieldsOf<LabelObjectBody, LinkRef>(o.body); }
+LinkRef DataBind_LinkOf(LabelObject& object) { return LinkFieldsOf<LabelObjectBody, LinkRef>(object.body); }
 
-Text DataBind_SourceNameOf(const LabelObject& o) {
-  const ConstLinkRef link = LinkFieldsOf<const LabelObjectBody, ConstLinkRef>(o.body);
+Text DataBind_SourceNameOf(const LabelObject& object) {
+  const ConstLinkRef link = LinkFieldsOf<const LabelObjectBody, ConstLinkRef>(object.body);
   return link.sourceName ? *link.sourceName : Text();
 }
 
-std::int32_t DataBind_FieldIndexOf(const LabelObject& o) {
-  const ConstLinkRef link = LinkFieldsOf<const LabelObjectBody, ConstLinkRef>(o.body);
+std::int32_t DataBind_FieldIndexOf(const LabelObject& object) {
+  const ConstLinkRef link = LinkFieldsOf<const LabelObjectBody, ConstLinkRef>(object.body);
   return link.fieldIndex ? *link.fieldIndex : 0;
 }
 
@@ -74,8 +74,8 @@ auto ModeFieldOf(Body& b) {
 
 }  // namespace
 
-ObjectData DataBind_DataOf(const LabelObject& o) {
-  const auto f = ModeFieldOf(o.body);
+ObjectData DataBind_DataOf(const LabelObject& object) {
+  const auto f = ModeFieldOf(object.body);
   if (!f.mode) return ObjectData::kNone;
   if (*f.mode == f.fixed) return ObjectData::kFixed;
   if (*f.mode == f.field) return ObjectData::kField;
@@ -83,33 +83,33 @@ ObjectData DataBind_DataOf(const LabelObject& o) {
   return ObjectData::kOther;
 }
 
-bool DataBind_SetData(LabelObject& o, ObjectData data) {
-  const auto f = ModeFieldOf(o.body);
+bool DataBind_SetData(LabelObject& object, ObjectData data) {
+  const auto f = ModeFieldOf(object.body);
   if (!f.mode || (data != ObjectData::kFixed && data != ObjectData::kField)) return false;
   *f.mode = data == ObjectData::kFixed ? f.fixed : f.field;
   return true;
 }
 
-bool DataBind_IsBound(const LabelObject& o) { return DataBind_DataOf(o) == ObjectData::kField; }
+bool DataBind_IsBound(const LabelObject& object) { return DataBind_DataOf(object) == ObjectData::kField; }
 
-List<std::int32_t>* DataSource_FieldPositions(DataSourceSettings& d) {
-  switch (d.kind) {
-    case kSourceExcel: return &d.excel.fieldPositions;
-    case kSourceAccess: return &d.access.fieldPositions;
-    case kSourceMySql: return &d.mysql.fieldPositions;
-    case kSourceSqlServer: return &d.sqlServer.fieldPositions;
-    case kSourceEdb: return &d.edb.fieldPositions;
-    case kSourceDbf: return &d.dbf.fieldPositions;
-    case kSourceOracle: return &d.oracle.fieldPositions;
-    case kSourceSqlite: return &d.sqlite.fieldPositions;
-    case kSourceDb2: return &d.db2.fieldPositions;
-    case kSourceCustom: return &d.custom.fieldPositions;
+List<std::int32_t>* DataSource_FieldPositions(DataSourceSettings& source) {
+  switch (source.kind) {
+    case kSourceExcel: return &source.excel.fieldPositions;
+    case kSourceAccess: return &source.access.fieldPositions;
+    case kSourceMySql: return &source.mysql.fieldPositions;
+    case kSourceSqlServer: return &source.sqlServer.fieldPositions;
+    case kSourceEdb: return &source.edb.fieldPositions;
+    case kSourceDbf: return &source.dbf.fieldPositions;
+    case kSourceOracle: return &source.oracle.fieldPositions;
+    case kSourceSqlite: return &source.sqlite.fieldPositions;
+    case kSourceDb2: return &source.db2.fieldPositions;
+    case kSourceCustom: return &source.custom.fieldPositions;
     default: return nullptr;
   }
 }
 
-const List<std::int32_t>* DataSource_FieldPositions(const DataSourceSettings& d) {
-  return DataSource_FieldPositions(const_cast<DataSourceSettings&>(d));
+const List<std::int32_t>* DataSource_FieldPositions(const DataSourceSettings& source) {
+  return DataSource_FieldPositions(const_cast<DataSourceSettings&>(source));
 }
 
 int DataSource_Named(LabelDocument& doc, const Text& caption, SourceMatch rule) { return DataSource_Named(Objects(doc), caption, rule); }
@@ -128,16 +128,16 @@ int DataSource_Named(const List<LabelObject>& objects, const Text& caption, Sour
   return found;
 }
 
-std::int32_t DataSource_FieldIndex(const DataSourceSettings& d, int n) {
-  if (d.kind == kSourceText) return n;
-  const List<std::int32_t>* positions = DataSource_FieldPositions(d);
+std::int32_t DataSource_FieldIndex(const DataSourceSettings& source, int n) {
+  if (source.kind == kSourceText) return n;
+  const List<std::int32_t>* positions = DataSource_FieldPositions(source);
   const std::int32_t* p = positions ? positions->At(n) : nullptr;
   return p ? *p : 0;
 }
 
-void DataBind_Unbind(LabelObject& o) {
-  if (!DataBind_SetData(o, ObjectData::kFixed)) return;
-  LinkRef link = DataBind_LinkOf(o);
+void DataBind_Unbind(LabelObject& object) {
+  if (!DataBind_SetData(object, ObjectData::kFixed)) return;
+  LinkRef link = DataBind_LinkOf(object);
   link.sourceName->clear();
   link.fieldName->clear();
 }

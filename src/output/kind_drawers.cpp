@@ -316,20 +316,21 @@ ValueStep DrawBarcode(OutputFrame& f) {
 
 }  // namespace
 
-ValueStep Output_DrawObject(OutputFrame& f) {
-  switch (f.copy.kind) {
-    case kKindLine: return Shared(f, [&f](const DrawFrame& d) { Draw_Line(d, f.copy, f.box); });
-    case kKindCurve: return Shared(f, [&f](const DrawFrame& d) { Draw_Curve(d, f.copy); });
-    case kKindEllipse: return Shared(f, [&f](const DrawFrame& d) { Draw_Ellipse(d, f.copy, f.box); });
-    case kKindRectangle: return Shared(f, [&f](const DrawFrame& d) { Draw_Rectangle(d, f.copy, f.box); });
-    case kKindGradient: return Shared(f, [&f](const DrawFrame& d) { Draw_Gradient(d, f.copy, f.box); });
-    case kKindPolygon: return Shared(f, [&f](const DrawFrame& d) { Draw_Polygon(d, f.copy); });
-    case kKindDiamond: return Shared(f, [&f](const DrawFrame& d) { Draw_Diamond(d, f.copy, f.box); });
-    case kKindParagraph: return DrawParagraph(f);
-    case kKindText: return DrawText(f);
-    case kKindPicture: return DrawPicture(f);
-    case kKindBarcode2D: return DrawBarcode2D(f);
-    case kKindBarcode: return DrawBarcode(f);
+ValueStep Output_DrawObject(OutputFrame& frame) {
+  switch (frame.copy.kind) {
+    case kKindLine: return Shared(frame, [&frame](const DrawFrame& d) { Draw_Line(d, frame.copy, frame.box); });
+    case kKindCurve: return Shared(frame, [&frame](const DrawFrame& d) { Draw_Curve(d, frame.copy); });
+    case kKindEllipse: return Shared(frame, [&frame](const DrawFrame& d) { Draw_Ellipse(d, frame.copy, frame.box); });
+    case kKindRectangle:
+      return Shared(frame, [&frame](const DrawFrame& d) { Draw_Rectangle(d, frame.copy, frame.box); });
+    case kKindGradient: return Shared(frame, [&frame](const DrawFrame& d) { Draw_Gradient(d, frame.copy, frame.box); });
+    case kKindPolygon: return Shared(frame, [&frame](const DrawFrame& d) { Draw_Polygon(d, frame.copy); });
+    case kKindDiamond: return Shared(frame, [&frame](const DrawFrame& d) { Draw_Diamond(d, frame.copy, frame.box); });
+    case kKindParagraph: return DrawParagraph(frame);
+    case kKindText: return DrawText(frame);
+    case kKindPicture: return DrawPicture(frame);
+    case kKindBarcode2D: return DrawBarcode2D(frame);
+    case kKindBarcode: return DrawBarcode(frame);
     default: return ValueStep::kDraw;  // data sources and tables have no output
   }
 }

@@ -161,17 +161,17 @@ HelperRules BarcodeHelper_Rules(int code) {
   return r;
 }
 
-HelperEntry BarcodeHelper_Open(const BarcodeSettings& b) {
+HelperEntry BarcodeHelper_Open(const BarcodeSettings& settings) {
   HelperEntry e;
-  e.checkDigit = b.options.checkDigit;
-  const Text& d = b.data;
-  const int code = b.symbology;
+  e.checkDigit = settings.options.checkDigit;
+  const Text& d = settings.data;
+  const int code = settings.symbology;
   if (code == 45) {
     e.data = d.empty() ? d : d.substr(0, d.size() - 1);
   } else if (code == 35) {
     e.data = d.size() > 20 ? d.substr(d.size() - 20) : d;
   } else if (code >= 23 && code <= 27) {
-    const BarcodeSizeOptions& z = b.options.sizeOptions;
+    const BarcodeSizeOptions& z = settings.options.sizeOptions;
     if (z.addOn) {
       const std::size_t n = z.addOnLength != 0 ? 5 : 2;
       e.addOnLimit = int(n);

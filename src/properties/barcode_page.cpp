@@ -354,37 +354,37 @@ void BarcodePage_ResetDefaults(LabelDocument& doc, PropertyForm& form) {
   if (form.Selection(kType) >= 0) form.SetText(kData, Barcode_SampleData(SelectedCode(form), form.IsChecked(kCheck)));
 }
 
-void BarcodePage_BuildNewObject(LabelDocument& doc, PropertyForm& form, BarcodeSettings& s) {
-  s.symbology = SelectedCode(form);
-  s.rotation = form.IsChecked(kRotations[0])   ? 0
+void BarcodePage_BuildNewObject(LabelDocument& doc, PropertyForm& form, BarcodeSettings& settings) {
+  settings.symbology = SelectedCode(form);
+  settings.rotation = form.IsChecked(kRotations[0])   ? 0
                : form.IsChecked(kRotations[1]) ? 90
                : form.IsChecked(kRotations[2]) ? 180
                                                : 270;
-  s.barColour = form.GetColour(kColour);
-  s.backgroundColour = form.GetColour(kBackground);
-  s.showText = form.IsChecked(kShowText);
-  s.font.face = form.GetText(kFace);
-  s.font.size = 9;
-  const int code = s.symbology;
+  settings.barColour = form.GetColour(kColour);
+  settings.backgroundColour = form.GetColour(kBackground);
+  settings.showText = form.IsChecked(kShowText);
+  settings.font.face = form.GetText(kFace);
+  settings.font.size = 9;
+  const int code = settings.symbology;
   if (Barcode_HasBearerBars(code) && form.IsEnabled(kBearerButton)) {
-    s.bearerBar.shown = true;
-    if (s.bearerBar.type == 0 && s.bearerBar.quietZoneWidth == 0 && s.bearerBar.barWidth == 0) {
-      s.bearerBar.quietZoneWidth = 9;
-      s.bearerBar.barWidth = 2;
+    settings.bearerBar.shown = true;
+    if (settings.bearerBar.type == 0 && settings.bearerBar.quietZoneWidth == 0 && settings.bearerBar.barWidth == 0) {
+      settings.bearerBar.quietZoneWidth = 9;
+      settings.bearerBar.barWidth = 2;
     }
   } else if (Barcode_IsEanUpc(code)) {
-    s.options.sizeOptions = BarcodeSizeOptions{};
-    s.options.sizeOptions.magnificationStep = 4;
+    settings.options.sizeOptions = BarcodeSizeOptions{};
+    settings.options.sizeOptions.magnificationStep = 4;
     UpdatingControls updating;
     form.SetText(kModule, ModuleText(Barcode_MagnificationModule(4)));
   } else if (code == 43) {
-    s.gs1Layout = "2-14";
+    settings.gs1Layout = "2-14";
   }
   if (doc.printSettings.pixelDriver) {
     UpdatingControls updating;
     form.SetText(kModule, ModuleText(BarcodeFit_SnapToDots(doc, float(Form_Number(form, kModule)))));
   }
-  BarcodeOptions& o = s.options;
+  BarcodeOptions& o = settings.options;
   o.checkDigit = form.IsChecked(kCheck);
   o.ratio = float(Number_ReadTyped(form.GetText(kRatio)));
   if (!(o.ratio >= 2.0f)) o.ratio = 2.0f;
@@ -392,16 +392,16 @@ void BarcodePage_BuildNewObject(LabelDocument& doc, PropertyForm& form, BarcodeS
   o.narrowModule = float(Form_Number(form, kModule));
   if (!(o.narrowModule > kEpsilon)) o.narrowModule = 10.0f;
   o.textAbove = form.IsChecked(kAbove);
-  s.characterSpacing = 0.2f;
-  s.barWidthAdjustment = 0;
+  settings.characterSpacing = 0.2f;
+  settings.barWidthAdjustment = 0;
   o.code128PreferA = false;
-  s.dataKind = kBarcodeFixed;
-  s.textAlignment = kBarcodeTextCentre;
-  s.data = form.GetText(kData);
-  s.segmented = false;
-  s.addCharacters = false;
-  if (code == 35) s.data = form.GetText(kAi) + form.GetText(kData);
-  SymbologyGroups(s, code);
+  settings.dataKind = kBarcodeFixed;
+  settings.textAlignment = kBarcodeTextCentre;
+  settings.data = form.GetText(kData);
+  settings.segmented = false;
+  settings.addCharacters = false;
+  if (code == 35) settings.data = form.GetText(kAi) + form.GetText(kData);
+  SymbologyGroups(settings, code);
 }
 
 }  // namespace kv

@@ -46,35 +46,36 @@ void WriteModuleText(BarcodePanel& panel, float module) {
 
 }  // namespace
 
-bool BarcodePanel_ApplyChange(LabelDocument& doc, const BarcodePanelChange& c, BarcodePanel& panel) {
+bool BarcodePanel_ApplyChange(LabelDocument& doc, const BarcodePanelChange& change, BarcodePanel& panel) {
   LabelObject* object = PanelTarget(doc);
   if (!object) return false;
   LabelObjectBody body = object->body;
   BarcodeSettings& s = body.barcode();
-  if (!Take(c.barColour, s.barColour) || !Take(c.backgroundColour, s.backgroundColour) ||
-      !Take(c.showText, s.showText))
+  if (!Take(change.barColour, s.barColour) || !Take(change.backgroundColour, s.backgroundColour) ||
+      !Take(change.showText, s.showText))
     return false;
-  if (c.rotation) {
-    if (*c.rotation == s.rotation) return false;
+  if (change.rotation) {
+    if (*change.rotation == s.rotation) return false;
     // A quarter turn swaps the box's width and height about its centre.
-    if ((*c.rotation - s.rotation) % 180 != 0 && body.points.At(1) && body.points.At(2)) {
+    if ((*change.rotation - s.rotation) % 180 != 0 && body.points.At(1) && body.points.At(2)) {
       LabelPoint& p1 = *body.points.At(1);
       LabelPoint& p2 = *body.points.At(2);
       BarcodeBase{}.SwapBoxAboutCentre(p1.x, p1.y, p2.x, p2.y);
     }
-    s.rotation = *c.rotation;
+    s.rotation = *change.rotation;
   }
-  if (!Take(c.fontFace, s.font.face) || !Take(c.bold, s.font.bold) || !Take(c.italic, s.font.italic) ||
-      !Take(c.fontSize, s.font.size) || !Take(c.textAlignment, s.textAlignment) ||
-      !Take(c.characterSpacing, s.characterSpacing) || !Take(c.barWidthAdjustment, s.barWidthAdjustment))
+  if (!Take(change.fontFace, s.font.face) || !Take(change.bold, s.font.bold) || !Take(change.italic, s.font.italic) ||
+      !Take(change.fontSize, s.font.size) || !Take(change.textAlignment, s.textAlignment) ||
+      !Take(change.characterSpacing, s.characterSpacing) || !Take(change.barWidthAdjustment, s.barWidthAdjustment))
     return false;
   const bool linear = s.symbology >= 10 && s.symbology <= 49;
   if (linear) {
     BarcodeOptions& o = s.options;
-    if (c.narrowModule) WriteModuleText(panel, *c.narrowModule);
-    if (!Take(c.narrowModule, o.narrowModule) || !Take(c.ratio, o.ratio) || !Take(c.checkDigit, o.checkDigit) ||
-        !Take(c.startStop, o.startStop) || !Take(c.textAbove, o.textAbove) ||
-        !Take(c.hideAiBrackets, s.hideAiBrackets) || !Take(c.code128PreferA, o.code128PreferA))
+    if (change.narrowModule) WriteModuleText(panel, *change.narrowModule);
+    if (!Take(change.narrowModule, o.narrowModule) || !Take(change.ratio, o.ratio) ||
+        !Take(change.checkDigit, o.checkDigit) || !Take(change.startStop, o.startStop) ||
+        !Take(change.textAbove, o.textAbove) || !Take(change.hideAiBrackets, s.hideAiBrackets) ||
+        !Take(change.code128PreferA, o.code128PreferA))
       return false;
   }
   object->body = body;
@@ -82,15 +83,15 @@ bool BarcodePanel_ApplyChange(LabelDocument& doc, const BarcodePanelChange& c, B
   return true;
 }
 
-bool BarcodePanel_ApplySizeChange(LabelDocument& doc, const BarcodeSizeChange& c, BarcodePanel& panel) {
+bool BarcodePanel_ApplySizeChange(LabelDocument& doc, const BarcodeSizeChange& change, BarcodePanel& panel) {
   LabelObject* object = PanelTarget(doc);
   if (!object) return false;
   LabelObjectBody body = object->body;
   BarcodeSettings& s = body.barcode();
   BarcodeSizeOptions& z = s.options.sizeOptions;
   bool refit = true;
-  if (c.magnificationStep) {
-    const int step = *c.magnificationStep;
+  if (change.magnificationStep) {
+    const int step = *change.magnificationStep;
     if (step >= 1 && step <= 14) {
       // A step sets module, ratio, bar height and font even when it is the stored one.
       z.magnificationStep = float(step);
@@ -110,22 +111,22 @@ bool BarcodePanel_ApplySizeChange(LabelDocument& doc, const BarcodeSizeChange& c
       refit = false;  // "Auto" keeps the object as it is
     }
   }
-  if (!Take(c.quietZoneMarks, z.quietZoneMarks) || !Take(c.truncatedBars, z.truncatedBars)) return false;
-  if (c.addOn) {
-    if (*c.addOn == z.addOn) return false;
-    z.addOn = *c.addOn;
+  if (!Take(change.quietZoneMarks, z.quietZoneMarks) || !Take(change.truncatedBars, z.truncatedBars)) return false;
+  if (change.addOn) {
+    if (*change.addOn == z.addOn) return false;
+    z.addOn = *change.addOn;
     s.data = panel.DataText();
   }
-  if (!Take(c.addOnLength, z.addOnLength) || !Take(c.addOnTextStyle, z.addOnTextStyle)) return false;
-  if (c.addOnGap) {
-    if (std::fabs(z.addOnGap - float(*c.addOnGap)) <= 1e-7f) return false;
-    z.addOnGap = float(*c.addOnGap);
+  if (!Take(change.addOnLength, z.addOnLength) || !Take(change.addOnTextStyle, z.addOnTextStyle)) return false;
+  if (change.addOnGap) {
+    if (std::fabs(z.addOnGap - float(*change.addOnGap)) <= 1e-7f) return false;
+    z.addOnGap = float(*change.addOnGap);
   }
-  if (c.narrowModule) {
-    WriteModuleText(panel, *c.narrowModule);
-    if (*c.narrowModule == s.options.narrowModule) return false;
-    s.options.narrowModule = *c.narrowModule;
-    panel.SetMagnificationItem(Barcode_MagnificationStep(*c.narrowModule));
+  if (change.narrowModule) {
+    WriteModuleText(panel, *change.narrowModule);
+    if (*change.narrowModule == s.options.narrowModule) return false;
+    s.options.narrowModule = *change.narrowModule;
+    panel.SetMagnificationItem(Barcode_MagnificationStep(*change.narrowModule));
   }
   object->body = body;
   if (refit) BarcodeEngine().Refit(object->body);

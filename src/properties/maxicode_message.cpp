@@ -25,20 +25,20 @@ const Text kEnd = "\\RS\\EOT";
 
 }  // namespace
 
-void MaxiCode_ParseMessage(const Text& text, MaxiCodeMessage& m) {
+void MaxiCode_ParseMessage(const Text& text, MaxiCodeMessage& message) {
   const std::vector<Text> lines = SplitAt(text, "\r\n");
   Text secondary;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     switch (i + 1) {
-      case 1: m.mode = lines[i]; break;
-      case 5: m.postalCode = lines[i]; break;
-      case 7: m.countryCode = lines[i]; break;
-      case 9: m.serviceClass = lines[i]; break;
+      case 1: message.mode = lines[i]; break;
+      case 5: message.postalCode = lines[i]; break;
+      case 7: message.countryCode = lines[i]; break;
+      case 9: message.serviceClass = lines[i]; break;
       case 6: case 8: case 10: break;
       default: secondary += lines[i]; break;
     }
   }
-  m.secondaryMessage = secondary;
+  message.secondaryMessage = secondary;
 }
 
 const std::array<const char*, kMaxiBoxCount> kMaxiBoxNames = {
@@ -48,14 +48,14 @@ const std::array<const char*, kMaxiBoxCount> kMaxiBoxNames = {
 const std::array<const char*, kMaxiBoxCount> kMaxiBoxInitial = {
     "450000", "156", "012", "1Z985715269", "06X688", "097", "100", "2", "6.5", "Y", "", "", "#", ""};
 
-MaxiCodeForm MaxiCodeForm_FromMessage(const MaxiCodeMessage& m) {
+MaxiCodeForm MaxiCodeForm_FromMessage(const MaxiCodeMessage& message) {
   MaxiCodeForm f;
   for (int i = 0; i < kMaxiBoxCount; ++i) f.boxes[std::size_t(i)] = kMaxiBoxInitial[std::size_t(i)];
-  f.boxes[kMaxiPostalCode] = m.postalCode;
-  f.boxes[kMaxiCountry] = m.countryCode;
-  f.boxes[kMaxiServiceClass] = m.serviceClass;
-  f.mode = m.mode == "2" ? 2 : m.mode == "3" ? 3 : 0;
-  const std::vector<Text> items = SplitAt(m.secondaryMessage, kGs);
+  f.boxes[kMaxiPostalCode] = message.postalCode;
+  f.boxes[kMaxiCountry] = message.countryCode;
+  f.boxes[kMaxiServiceClass] = message.serviceClass;
+  f.mode = message.mode == "2" ? 2 : message.mode == "3" ? 3 : 0;
+  const std::vector<Text> items = SplitAt(message.secondaryMessage, kGs);
   // Item n of the secondary message (1-based), when it exists.
   const auto item = [&](std::size_t n, MaxiCodeBox box) {
     if (n <= items.size()) f.boxes[box] = items[n - 1];
@@ -77,8 +77,8 @@ MaxiCodeForm MaxiCodeForm_FromMessage(const MaxiCodeMessage& m) {
   return f;
 }
 
-int MaxiCodeForm_Check(const MaxiCodeForm& f, const char*& message) {
-  if (f.mode == 3 && f.boxes[kMaxiPostalCode].size() > 6) {
+int MaxiCodeForm_Check(const MaxiCodeForm& form, const char*& message) {
+  if (form.mode == 3 && form.boxes[kMaxiPostalCode].size() > 6) {
     message = "邮政编码长度不能大于 6 ！";
     return kMaxiPostalCode;
   }
@@ -87,7 +87,7 @@ int MaxiCodeForm_Check(const MaxiCodeForm& f, const char*& message) {
                                        "包裹号不能为空！",     "包裹总数不能为空！", "包裹重量不能为空！",
                                        "地址检验不能为空！"};
   for (int i = 0; i <= kMaxiAddressCheck; ++i) {
-    if (f.boxes[std::size_t(i)].empty()) {
+    if (form.boxes[std::size_t(i)].empty()) {
       message = kEmpty[i];
       return i;
     }
@@ -95,9 +95,9 @@ int MaxiCodeForm_Check(const MaxiCodeForm& f, const char*& message) {
   return -1;
 }
 
-Text MaxiCodeForm_Compose(const MaxiCodeForm& f) {
-  const auto& b = f.boxes;
-  std::vector<Text> lines = {Text(1, char('0' + (f.mode == 3 ? 3 : 2))),
+Text MaxiCodeForm_Compose(const MaxiCodeForm& form) {
+  const auto& b = form.boxes;
+  std::vector<Text> lines = {Text(1, char('0' + (form.mode == 3 ? 3 : 2))),
                              "[)>\\RS01", kGs, "96", b[kMaxiPostalCode], kGs, b[kMaxiCountry], kGs,
                              b[kMaxiServiceClass], kGs, b[kMaxiTracking], kGs, "UPSN", kGs, b[kMaxiShipper], kGs,
                              b[kMaxiPickupDate], kGs};

@@ -47,14 +47,15 @@ int EditPicture(LabelDocument& doc, const std::function<bool(PictureSettings&, L
 
 }  // namespace
 
-int PicturePage_Apply(LabelDocument& doc, PropertyForm& form, const PictureChange& c) {
+int PicturePage_Apply(LabelDocument& doc, PropertyForm& form, const PictureChange& change) {
   const int source = CheckedSource(form);
   bool refused = false;
   Text pathShown;
   bool showPath = false;
   const int stored = EditPicture(doc, [&](PictureSettings& p, LabelObjectBody& body) {
-    const bool load = c.path ? source != kPictureField : source != p.source && source != kPictureField && source != 0;
-    const Text path = c.path ? Text_Utf8ToGbk(*c.path) : p.path;
+    const bool load =
+        change.path ? source != kPictureField : source != p.source && source != kPictureField && source != 0;
+    const Text path = change.path ? Text_Utf8ToGbk(*change.path) : p.path;
     if (load) {
       const std::optional<Bytes> bytes = LoadPicture(path);
       if (!bytes) {
@@ -63,21 +64,21 @@ int PicturePage_Apply(LabelDocument& doc, PropertyForm& form, const PictureChang
       }
       p.pictureBytes = *bytes;
     }
-    if (c.path) p.path = path;
+    if (change.path) p.path = path;
     if (source != 0) p.source = source;
-    if (c.path || load) {
+    if (change.path || load) {
       showPath = true;
       pathShown = p.source == kPictureLinked ? p.path : Text();
     }
-    if (c.mirror == 1) p.mirrorHorizontal = !p.mirrorHorizontal;
-    if (c.mirror == 2) p.mirrorVertical = !p.mirrorVertical;
-    if (c.turn == 1 || c.turn == 2) {
-      if (c.turn == 1) p.rotation = p.rotation == 180 ? -90 : p.rotation + 90;
+    if (change.mirror == 1) p.mirrorHorizontal = !p.mirrorHorizontal;
+    if (change.mirror == 2) p.mirrorVertical = !p.mirrorVertical;
+    if (change.turn == 1 || change.turn == 2) {
+      if (change.turn == 1) p.rotation = p.rotation == 180 ? -90 : p.rotation + 90;
       else p.rotation = p.rotation == -90 ? 180 : p.rotation - 90;
       Box_TurnQuarter(*body.points.At(1), *body.points.At(2));
     }
-    if (c.transparent) p.transparentColour = *c.transparent;
-    if (c.restoreSize && !p.pictureBytes.empty()) {
+    if (change.transparent) p.transparentColour = *change.transparent;
+    if (change.restoreSize && !p.pictureBytes.empty()) {
       std::int32_t w = 0, h = 0;
       Picture_DecodeBytes(p.pictureBytes, w, h);
       if (w > 0 && h > 0) {

@@ -122,50 +122,50 @@ void ShapePage_Show(LabelDocument& /*doc*/, PropertyForm& form, const LabelObjec
   }
 }
 
-LineStyle LinePage_Read(const PropertyForm& form, LineStyle r) {
+LineStyle LinePage_Read(const PropertyForm& form, LineStyle record) {
   const ShapePageNames& n = NamesOf(kKindLine);
-  r.penType = Form_SelectedValue(form, n.pen, r.penType);
-  r.width = Form_Whole(form, n.width);
-  r.colour = form.GetColour(n.border);
-  r.startArrow = form.IsChecked("直线首箭头");
-  r.endArrow = form.IsChecked("直线尾箭头");
-  r.arrowSize = Form_Whole(form, "直线箭头大小");
-  return r;
+  record.penType = Form_SelectedValue(form, n.pen, record.penType);
+  record.width = Form_Whole(form, n.width);
+  record.colour = form.GetColour(n.border);
+  record.startArrow = form.IsChecked("直线首箭头");
+  record.endArrow = form.IsChecked("直线尾箭头");
+  record.arrowSize = Form_Whole(form, "直线箭头大小");
+  return record;
 }
 
-ShapeStyle ShapePage_ReadStyle(const PropertyForm& form, int kind, ShapeStyle r) {
-  ReadStyle(form, NamesOf(kind), r);
-  return r;
+ShapeStyle ShapePage_ReadStyle(const PropertyForm& form, int kind, ShapeStyle record) {
+  ReadStyle(form, NamesOf(kind), record);
+  return record;
 }
 
-RectangleStyle RectanglePage_Read(const PropertyForm& form, RectangleStyle r) {
-  ReadStyle(form, NamesOf(kKindRectangle), r);
-  r.rounded = form.IsChecked("矩形圆角选择框");
-  r.cornerSize = r.rounded ? Units_Convert(Form_Whole(form, "矩形圆角角度"), 3) : 0;
-  r.cornerSizeAgain = r.cornerSize;
-  return r;
+RectangleStyle RectanglePage_Read(const PropertyForm& form, RectangleStyle record) {
+  ReadStyle(form, NamesOf(kKindRectangle), record);
+  record.rounded = form.IsChecked("矩形圆角选择框");
+  record.cornerSize = record.rounded ? Units_Convert(Form_Whole(form, "矩形圆角角度"), 3) : 0;
+  record.cornerSizeAgain = record.cornerSize;
+  return record;
 }
 
-GradientFill GradientPage_Read(const PropertyForm& form, GradientFill r) {
+GradientFill GradientPage_Read(const PropertyForm& form, GradientFill record) {
   const Colour first = form.GetColour("渐变矩形颜色1");
-  r.direction = Form_SelectedValue(form, "渐变方向组合框", r.direction);
+  record.direction = Form_SelectedValue(form, "渐变方向组合框", record.direction);
   // A plain fill is colour 1 alone.
-  const Colour second = r.direction == 0 ? first : form.GetColour("渐变矩形颜色2");
-  r.colours = List<Colour>{first, second};
-  return r;
+  const Colour second = record.direction == 0 ? first : form.GetColour("渐变矩形颜色2");
+  record.colours = List<Colour>{first, second};
+  return record;
 }
 
-PolygonShape PolygonPage_Read(const PropertyForm& form, PolygonShape r) {
-  ReadStyle(form, NamesOf(kKindPolygon), r);
-  return r;
+PolygonShape PolygonPage_Read(const PropertyForm& form, PolygonShape record) {
+  ReadStyle(form, NamesOf(kKindPolygon), record);
+  return record;
 }
 
-CurveShape CurvePage_ReadStyle(const PropertyForm& form, CurveShape r) {
+CurveShape CurvePage_ReadStyle(const PropertyForm& form, CurveShape record) {
   const ShapePageNames& n = NamesOf(kKindCurve);
-  r.penType = Form_SelectedValue(form, n.pen, r.penType);
-  r.width = Form_Whole(form, n.width);
-  r.colour = form.GetColour(n.border);
-  return r;
+  record.penType = Form_SelectedValue(form, n.pen, record.penType);
+  record.width = Form_Whole(form, n.width);
+  record.colour = form.GetColour(n.border);
+  return record;
 }
 
 namespace PropertyApplier {

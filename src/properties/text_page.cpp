@@ -62,22 +62,22 @@ constexpr int kModeTab[] = {-1, 3, 0, 1, 2, 4};
 
 }  // namespace
 
-int TextPage_Apply(LabelDocument& doc, const TextPageValues& v) {
+int TextPage_Apply(LabelDocument& doc, const TextPageValues& values) {
   return EditText(doc, [&](TextSettings& t) {
     bool changed = false;
-    Take(v.head, t.head, changed);
-    Take(v.tail, t.tail, changed);
-    Take(v.serialStyle, t.serial.style, changed);
-    Take(v.direction, t.serial.direction, changed);
-    Take(v.step, t.serial.step, changed);
-    Take(v.dateCode, t.date.code, changed);
-    Take(v.timeCode, t.time.code, changed);
-    Take(v.prompt, t.printInput.prompt, changed);
-    Take(v.lengthLimit, t.printInput.maxLength, changed);
-    Take(v.thresholdOn, t.serial.thresholdOn, changed);
-    Take(v.threshold, t.serial.threshold, changed);
-    Take(v.dayOffset, t.date.dayOffset, changed);
-    Take(v.minuteOffset, t.time.minuteOffset, changed);
+    Take(values.head, t.head, changed);
+    Take(values.tail, t.tail, changed);
+    Take(values.serialStyle, t.serial.style, changed);
+    Take(values.direction, t.serial.direction, changed);
+    Take(values.step, t.serial.step, changed);
+    Take(values.dateCode, t.date.code, changed);
+    Take(values.timeCode, t.time.code, changed);
+    Take(values.prompt, t.printInput.prompt, changed);
+    Take(values.lengthLimit, t.printInput.maxLength, changed);
+    Take(values.thresholdOn, t.serial.thresholdOn, changed);
+    Take(values.threshold, t.serial.threshold, changed);
+    Take(values.dayOffset, t.date.dayOffset, changed);
+    Take(values.minuteOffset, t.time.minuteOffset, changed);
     return changed;
   });
 }

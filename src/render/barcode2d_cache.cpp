@@ -51,41 +51,43 @@ void PlaceExtent(double width, double height, int rotation, float left, float to
 
 }  // namespace
 
-int Barcode2DCache_Pdf417DataChanged(const Barcode2DSettings& c) {
-  return DataDiffers(c) || Pdf417EncodingDiffers(c.pdf417, c.cachedPdf417);
+int Barcode2DCache_Pdf417DataChanged(const Barcode2DSettings& copy) {
+  return DataDiffers(copy) || Pdf417EncodingDiffers(copy.pdf417, copy.cachedPdf417);
 }
-int Barcode2DCache_Pdf417SizeChanged(const Barcode2DSettings& c) {
-  return DataDiffers(c) || c.pdf417 != c.cachedPdf417 || WidthDiffers(c);
+int Barcode2DCache_Pdf417SizeChanged(const Barcode2DSettings& copy) {
+  return DataDiffers(copy) || copy.pdf417 != copy.cachedPdf417 || WidthDiffers(copy);
 }
-int Barcode2DCache_QrCodeDataChanged(const Barcode2DSettings& c) { return DataDiffers(c) || c.qrCode != c.cachedQrCode; }
-int Barcode2DCache_QrCodeSizeChanged(const Barcode2DSettings& c) {
-  return Barcode2DCache_QrCodeDataChanged(c) || WidthDiffers(c);
+int Barcode2DCache_QrCodeDataChanged(const Barcode2DSettings& copy) {
+  return DataDiffers(copy) || copy.qrCode != copy.cachedQrCode;
 }
-int Barcode2DCache_DataMatrixDataChanged(const Barcode2DSettings& c) {
-  return DataDiffers(c) || c.dataMatrix != c.cachedDataMatrix;
+int Barcode2DCache_QrCodeSizeChanged(const Barcode2DSettings& copy) {
+  return Barcode2DCache_QrCodeDataChanged(copy) || WidthDiffers(copy);
 }
-int Barcode2DCache_DataMatrixSizeChanged(const Barcode2DSettings& c) {
-  return Barcode2DCache_DataMatrixDataChanged(c) || WidthDiffers(c);
+int Barcode2DCache_DataMatrixDataChanged(const Barcode2DSettings& copy) {
+  return DataDiffers(copy) || copy.dataMatrix != copy.cachedDataMatrix;
 }
-int Barcode2DCache_MaxiCodeDataChanged(const Barcode2DSettings& c) {
-  return DataDiffers(c) || MaxiTextsDiffer(c.maxiCode, c.cachedMaxiCode);
+int Barcode2DCache_DataMatrixSizeChanged(const Barcode2DSettings& copy) {
+  return Barcode2DCache_DataMatrixDataChanged(copy) || WidthDiffers(copy);
 }
-int Barcode2DCache_MaxiCodeSizeChanged(const Barcode2DSettings& c) { return WidthDiffers(c); }
-int Barcode2DCache_MicroPdf417DataChanged(const Barcode2DSettings& c) {
-  return DataDiffers(c) || MicroEncodingDiffers(c.microPdf417, c.cachedMicroPdf417);
+int Barcode2DCache_MaxiCodeDataChanged(const Barcode2DSettings& copy) {
+  return DataDiffers(copy) || MaxiTextsDiffer(copy.maxiCode, copy.cachedMaxiCode);
 }
-int Barcode2DCache_MicroPdf417SizeChanged(const Barcode2DSettings& c) {
-  return Barcode2DCache_MicroPdf417DataChanged(c) || c.microPdf417.rowHeight != c.cachedMicroPdf417.rowHeight ||
-         WidthDiffers(c);
+int Barcode2DCache_MaxiCodeSizeChanged(const Barcode2DSettings& copy) { return WidthDiffers(copy); }
+int Barcode2DCache_MicroPdf417DataChanged(const Barcode2DSettings& copy) {
+  return DataDiffers(copy) || MicroEncodingDiffers(copy.microPdf417, copy.cachedMicroPdf417);
+}
+int Barcode2DCache_MicroPdf417SizeChanged(const Barcode2DSettings& copy) {
+  return Barcode2DCache_MicroPdf417DataChanged(copy) ||
+         copy.microPdf417.rowHeight != copy.cachedMicroPdf417.rowHeight || WidthDiffers(copy);
 }
 
-int Barcode2DCache_DataChanged(const Barcode2DSettings& c) {
-  switch (c.symbology) {
-    case kSymbologyPdf417: return Barcode2DCache_Pdf417DataChanged(c);
-    case kSymbologyQrCode: return Barcode2DCache_QrCodeDataChanged(c);
-    case kSymbologyDataMatrix: return Barcode2DCache_DataMatrixDataChanged(c);
-    case kSymbologyMaxiCode: return Barcode2DCache_MaxiCodeDataChanged(c);
-    case kSymbologyMicroPdf417: return Barcode2DCache_MicroPdf417DataChanged(c);
+int Barcode2DCache_DataChanged(const Barcode2DSettings& copy) {
+  switch (copy.symbology) {
+    case kSymbologyPdf417: return Barcode2DCache_Pdf417DataChanged(copy);
+    case kSymbologyQrCode: return Barcode2DCache_QrCodeDataChanged(copy);
+    case kSymbologyDataMatrix: return Barcode2DCache_DataMatrixDataChanged(copy);
+    case kSymbologyMaxiCode: return Barcode2DCache_MaxiCodeDataChanged(copy);
+    case kSymbologyMicroPdf417: return Barcode2DCache_MicroPdf417DataChanged(copy);
     default: return 0;
   }
 }
@@ -113,40 +115,44 @@ void Barcode2D_ExtentDataMatrix(float moduleWidth, int rotation, const List<Text
   Barcode2D_ExtentPdf417(moduleWidth, 1.0f, rotation, rows, left, top, right, bottom);
 }
 
-void Barcode2DCache_StoreOptions(Barcode2DSettings& s) {
-  switch (s.symbology) {
-    case kSymbologyPdf417: s.cachedPdf417 = s.pdf417; break;
-    case kSymbologyQrCode: s.cachedQrCode = s.qrCode; break;
-    case kSymbologyDataMatrix: s.cachedDataMatrix = s.dataMatrix; break;
-    case kSymbologyMaxiCode: s.cachedMaxiCode = s.maxiCode; break;
-    case kSymbologyMicroPdf417: s.cachedMicroPdf417 = s.microPdf417; break;
+void Barcode2DCache_StoreOptions(Barcode2DSettings& settings) {
+  switch (settings.symbology) {
+    case kSymbologyPdf417: settings.cachedPdf417 = settings.pdf417; break;
+    case kSymbologyQrCode: settings.cachedQrCode = settings.qrCode; break;
+    case kSymbologyDataMatrix: settings.cachedDataMatrix = settings.dataMatrix; break;
+    case kSymbologyMaxiCode: settings.cachedMaxiCode = settings.maxiCode; break;
+    case kSymbologyMicroPdf417: settings.cachedMicroPdf417 = settings.microPdf417; break;
     default: break;
   }
 }
 
-double Barcode2D_RowModules(const Barcode2DSettings& s, const List<Text>& rows) {
-  return s.symbology == kSymbologyMaxiCode ? 37.25 : FirstRowModules(rows);
+double Barcode2D_RowModules(const Barcode2DSettings& settings, const List<Text>& rows) {
+  return settings.symbology == kSymbologyMaxiCode ? 37.25 : FirstRowModules(rows);
 }
 
-void Barcode2D_PlaceBox(Barcode2DSettings& s, const List<Text>& rows, float left, float top, float& right,
+void Barcode2D_PlaceBox(Barcode2DSettings& settings, const List<Text>& rows, float left, float top, float& right,
                         float& bottom, bool pixelDriver) {
   // No symbol (no data, as a field's object may hold): the box stays, so the
   // object keeps a place on the canvas to show and to select.
-  if (s.symbology != kSymbologyMaxiCode && FirstRowModules(rows) <= 0) return;
-  switch (s.symbology) {
+  if (settings.symbology != kSymbologyMaxiCode && FirstRowModules(rows) <= 0) return;
+  switch (settings.symbology) {
     case kSymbologyPdf417:
-      Barcode2D_ExtentPdf417(s.moduleWidth, float(s.pdf417.rowHeight), s.rotation, rows, left, top, right, bottom);
+      Barcode2D_ExtentPdf417(settings.moduleWidth, float(settings.pdf417.rowHeight), settings.rotation, rows, left, top,
+                             right, bottom);
       break;
     case kSymbologyMicroPdf417:
-      Barcode2D_ExtentPdf417(s.moduleWidth, float(s.microPdf417.rowHeight), s.rotation, rows, left, top, right, bottom);
+      Barcode2D_ExtentPdf417(settings.moduleWidth, float(settings.microPdf417.rowHeight), settings.rotation, rows, left,
+                             top, right, bottom);
       break;
-    case kSymbologyQrCode: Barcode2D_ExtentQr(s.moduleWidth, s.rotation, rows, left, top, right, bottom); break;
+    case kSymbologyQrCode:
+      Barcode2D_ExtentQr(settings.moduleWidth, settings.rotation, rows, left, top, right, bottom);
+      break;
     case kSymbologyDataMatrix:
-      Barcode2D_ExtentDataMatrix(s.moduleWidth, s.rotation, rows, left, top, right, bottom);
+      Barcode2D_ExtentDataMatrix(settings.moduleWidth, settings.rotation, rows, left, top, right, bottom);
       break;
     case kSymbologyMaxiCode:
-      Barcode2D_MaxiCodeGeometry(s.moduleWidth, s.rotation, left, top, right, bottom, s.maxiCode.fixedSize,
-                                 pixelDriver);
+      Barcode2D_MaxiCodeGeometry(settings.moduleWidth, settings.rotation, left, top, right, bottom,
+                                 settings.maxiCode.fixedSize, pixelDriver);
       break;
     default: break;
   }

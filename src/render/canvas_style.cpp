@@ -107,15 +107,15 @@ OutputStyle CanvasStyle_Resolve(const CanvasStyle& style, const std::function<st
   return s;
 }
 
-gdi::CanvasStyleSet CanvasStyleSet_Of(const OutputStyle& s) {
-  const FontSpec& font = s.font;
-  return gdi::CanvasStyleSet{s.penType,     s.drawMode,   s.penWidth,   s.penColour,
-                             s.brushType,   s.brushColour, s.textColour, s.textBackColour,
+gdi::CanvasStyleSet CanvasStyleSet_Of(const OutputStyle& style) {
+  const FontSpec& font = style.font;
+  return gdi::CanvasStyleSet{style.penType,     style.drawMode,   style.penWidth,   style.penColour,
+                             style.brushType,   style.brushColour, style.textColour, style.textBackColour,
                              gdi::CanvasFont{font.escapement, font.bold, font.italic, font.strikeout, font.underline,
                                              font.size, font.face}};
 }
 
-void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& s) { canvas.SetStyle(CanvasStyleSet_Of(s)); }
+void Canvas_SetStyle(gdi::Canvas& canvas, const OutputStyle& style) { canvas.SetStyle(CanvasStyleSet_Of(style)); }
 
 void Canvas_ApplyStyle(gdi::Canvas* canvas, const CanvasStyle& style) {
   if (!canvas) return;

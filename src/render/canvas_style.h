@@ -80,7 +80,7 @@ std::int32_t Text_SpacedHeight(const FontSpec& fontSpec, std::int32_t fontWidth,
 // The extra spacing per gap that makes the text as wide as the target.
 std::int32_t Text_FitSpacing(const Text& text, const FontSpec& fontSpec, std::int32_t targetWidth,
                              std::int32_t fontWidth, std::int32_t fontHeight, std::int32_t charSpacing,
-                             const FontDetails& details, gdi::DeviceContext* dc = nullptr);
+                             const FontDetails& details, gdi::DeviceContext* given = nullptr);
 
 // Start of a turned text in its box (y upwards, as the drawing uses it).
 struct SpacedTextOrigin {

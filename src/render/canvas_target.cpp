@@ -149,23 +149,23 @@ void CanvasTarget::SpacedText(const SpacedTextRun& run) {
   work.DrawImage(art.Image(), Coord_Truncate(b[0]), Coord_Truncate(b[1]));
 }
 
-void CanvasTarget::BeginBoxText(const std::array<float, 4>& b) {
+void CanvasTarget::BeginBoxText(const std::array<float, 4>& box) {
   if (!paragraph_) return;
   gdi::Canvas& work = canvas_;
   gdi::Canvas& pc = *paragraph_;
   const std::array<int, 2> size =
-      ComposeSize(std::int64_t(Units_Convert(Coord_Truncate(b[2]), 1)) - Units_Convert(Coord_Truncate(b[0]), 1),
-                   std::int64_t(Units_Convert(Coord_Truncate(b[3]), 2)) - Units_Convert(Coord_Truncate(b[1]), 2));
-  const int boxX = PixelOf(work, double(b[0]) - 10), boxY = PixelOf(work, double(b[1]) - 10);
+      ComposeSize(std::int64_t(Units_Convert(Coord_Truncate(box[2]), 1)) - Units_Convert(Coord_Truncate(box[0]), 1),
+                   std::int64_t(Units_Convert(Coord_Truncate(box[3]), 2)) - Units_Convert(Coord_Truncate(box[1]), 2));
+  const int boxX = PixelOf(work, double(box[0]) - 10), boxY = PixelOf(work, double(box[1]) - 10);
   // The composition covers only the part of the box the picture shows: a
   // box far larger than the label costs no more than the label.
   const int srcX = std::max(boxX, 0), srcY = std::max(boxY, 0);
   const auto part = [](std::int64_t boxSide, std::int64_t cut, std::int64_t pictureLeft) {
     return int(std::max<std::int64_t>(1, std::min(boxSide - cut, pictureLeft)));
   };
-  const int copyW = part(std::min(size[0], PixelOf(work, double(b[2]) - b[0] + 20)), std::int64_t(srcX) - boxX,
+  const int copyW = part(std::min(size[0], PixelOf(work, double(box[2]) - box[0] + 20)), std::int64_t(srcX) - boxX,
                          std::int64_t(work.PixelWidth()) - srcX);
-  const int copyH = part(std::min(size[1], PixelOf(work, double(b[3]) - b[1] + 20)), std::int64_t(srcY) - boxY,
+  const int copyH = part(std::min(size[1], PixelOf(work, double(box[3]) - box[1] + 20)), std::int64_t(srcY) - boxY,
                          std::int64_t(work.PixelHeight()) - srcY);
   // The composition is copied back within the picture's repaint limit
   // alone, followed by its ink sink: with nothing else to cut it, the same

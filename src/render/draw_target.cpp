@@ -13,19 +13,19 @@ gdi::Point DrawTarget::BoxPoint(const std::array<float, 4>& box, double dx, doub
 
 // ------------------------------------------------------------ the frame of what cannot be shown
 
-void Draw_BoxNote(DrawTarget& target, const Box& b, const Text& note, NotePlace place) {
+void Draw_BoxNote(DrawTarget& target, const Box& box, const Text& note, NotePlace place) {
   const int w = target.TextWidth(note), h = target.TextHeight(note);
-  const double top = place == NotePlace::kCentred ? b[1] + ((double(b[3]) - b[1]) - h) / 2 : b[1] + h / 2.0;
-  target.TextOut(Coord_Truncate(b[0] + (double(b[2]) - b[0] - w) / 2), Coord_Truncate(top), note);
+  const double top = place == NotePlace::kCentred ? box[1] + ((double(box[3]) - box[1]) - h) / 2 : box[1] + h / 2.0;
+  target.TextOut(Coord_Truncate(box[0] + (double(box[2]) - box[0] - w) / 2), Coord_Truncate(top), note);
 }
 
-void Draw_Placeholder(DrawTarget& target, const Box& b, const Text& note, NotePlace place) {
-  const std::int32_t left = Coord_Truncate(b[0]), top = Coord_Truncate(b[1]);
-  const std::int32_t right = Coord_Truncate(b[2]), bottom = Coord_Truncate(b[3]);
+void Draw_Placeholder(DrawTarget& target, const Box& box, const Text& note, NotePlace place) {
+  const std::int32_t left = Coord_Truncate(box[0]), top = Coord_Truncate(box[1]);
+  const std::int32_t right = Coord_Truncate(box[2]), bottom = Coord_Truncate(box[3]);
   target.Rectangle(left, top, right, bottom);
   target.Line(left, top, right, bottom);
   target.Line(left, bottom, right, top);
-  if (!note.empty()) Draw_BoxNote(target, b, note, place);
+  if (!note.empty()) Draw_BoxNote(target, box, note, place);
 }
 
 // ------------------------------------------------------------ gradients

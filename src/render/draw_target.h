@@ -149,7 +149,7 @@ void Draw_Placeholder(DrawTarget& target, const Box& box, const Text& note, Note
 
 // The colour of pixel (x, y) of a w x h gradient rectangle, and the whole
 // rectangle as a picture: the one blend every output draws.
-QRgb Gradient_PixelColour(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int direction, Colour first,
+QRgb Gradient_PixelColour(std::int64_t rx, std::int64_t ry, std::int64_t w, std::int64_t h, int direction, Colour first,
                           Colour second);
 QImage Gradient_Image(int width, int height, int direction, Colour first, Colour second);
 // The canvas's gradient rectangle: colours blended from the first to the

@@ -23,22 +23,22 @@ void Fonts_EnumerateFamilies(List<MatchedFont>& fonts) {
   }
 }
 
-gdi::LogFont LogFont_OfMeasureFont(const MeasureFont& f) {
+gdi::LogFont LogFont_OfMeasureFont(const MeasureFont& font) {
   gdi::LogFont lf;
-  lf.height = f.height;
-  lf.width = f.width;
-  lf.escapement = f.escapement;
-  lf.orientation = f.orientation;
-  lf.weight = f.weight;
-  lf.italic = f.italic;
-  lf.underline = f.underline;
-  lf.strikeOut = f.strikeout;
-  lf.charSet = f.charSet;
-  lf.outPrecision = f.outPrecision;
-  lf.clipPrecision = f.clipPrecision;
-  lf.quality = f.quality;
-  lf.pitchAndFamily = f.pitchAndFamily;
-  lf.faceName = f.face;
+  lf.height = font.height;
+  lf.width = font.width;
+  lf.escapement = font.escapement;
+  lf.orientation = font.orientation;
+  lf.weight = font.weight;
+  lf.italic = font.italic;
+  lf.underline = font.underline;
+  lf.strikeOut = font.strikeout;
+  lf.charSet = font.charSet;
+  lf.outPrecision = font.outPrecision;
+  lf.clipPrecision = font.clipPrecision;
+  lf.quality = font.quality;
+  lf.pitchAndFamily = font.pitchAndFamily;
+  lf.faceName = font.face;
   return lf;
 }
 

@@ -10,24 +10,24 @@ void SetIf(T& word, const std::optional<T>& value) {
 
 }  // namespace
 
-void LabelFileInfo_SetFields(LabelFileInfo& i, const LabelFileInfoFields& f) {
-  SetIf(i.magic, f.magic);
-  SetIf(i.version, f.version);
-  SetIf(i.trailer, f.trailer);
-  SetIf(i.workName, f.workName);
-  SetIf(i.workDescription, f.workDescription);
-  SetIf(i.author, f.author);
-  SetIf(i.postalCode, f.postalCode);
-  SetIf(i.address, f.address);
-  SetIf(i.telephone, f.telephone);
-  SetIf(i.fax, f.fax);
-  SetIf(i.email, f.email);
-  SetIf(i.homePage, f.homePage);
-  SetIf(i.showTipOnOpen, f.showTipOnOpen);
-  SetIf(i.reserved, f.reserved);
-  SetIf(i.password, f.password);
-  SetIf(i.createdTime, f.createdTime);
-  SetIf(i.modifiedTime, f.modifiedTime);
+void LabelFileInfo_SetFields(LabelFileInfo& info, const LabelFileInfoFields& fields) {
+  SetIf(info.magic, fields.magic);
+  SetIf(info.version, fields.version);
+  SetIf(info.trailer, fields.trailer);
+  SetIf(info.workName, fields.workName);
+  SetIf(info.workDescription, fields.workDescription);
+  SetIf(info.author, fields.author);
+  SetIf(info.postalCode, fields.postalCode);
+  SetIf(info.address, fields.address);
+  SetIf(info.telephone, fields.telephone);
+  SetIf(info.fax, fields.fax);
+  SetIf(info.email, fields.email);
+  SetIf(info.homePage, fields.homePage);
+  SetIf(info.showTipOnOpen, fields.showTipOnOpen);
+  SetIf(info.reserved, fields.reserved);
+  SetIf(info.password, fields.password);
+  SetIf(info.createdTime, fields.createdTime);
+  SetIf(info.modifiedTime, fields.modifiedTime);
 }
 
 }  // namespace kv

@@ -18,7 +18,7 @@ namespace kv {
 // The stored form of the given bytes; empty when compression failed.
 Text LabelFile_EncodePassword(const Bytes& plain);
 // The bytes the stored form holds; empty bytes on any fault.
-Bytes LabelFile_DecodePassword(const Text& stored);
+Bytes LabelFile_DecodePassword(const Text& storedIn);
 // The character stage alone: any frame bytes as field text (the encoder's
 // second step; tests build damaged frames with it).
 Text LabelFile_FrameToField(Bytes frame);

@@ -43,8 +43,8 @@ class LabelStore {
   // A protected file in preview mode gives 1, protectedFlag 1 and doc as
   // it was. dropEchoAliases: aliases that only repeat their captions are
   // read as none (StoredLabel_DropEchoAliases, done as the objects are read).
-  int ReadDocument(LabelDocument& doc, std::string& path, StoredLabel& read, std::int32_t& protectedFlag, std::int32_t previewMode,
-                   bool dropEchoAliases = false);
+  int ReadDocument(LabelDocument& doc, std::string& path, StoredLabel& out, std::int32_t& protectedFlag,
+                   std::int32_t previewMode, bool dropEchoAliases = false);
 
   // Runs the designer's refresh (LabelStoreHooks), when the designer has installed one.
   void RefreshDesigner();

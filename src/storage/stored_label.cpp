@@ -348,15 +348,15 @@ void StoredLabel_Into(StoredLabel&& stored, LabelDocument& doc) {
   doc.labelFilePathBytes = std::move(pathBytes);
 }
 
-Text LabelFile_DateTimeText(const std::tm& t) {
+Text LabelFile_DateTimeText(const std::tm& time) {
   char buf[128];
-  int n = std::snprintf(buf, sizeof buf, "%d年%d月%d日", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-  if (t.tm_sec != 0) {
-    n += std::snprintf(buf + n, sizeof buf - n, "%d时%d分%d秒", t.tm_hour, t.tm_min, t.tm_sec);
-  } else if (t.tm_min != 0) {
-    n += std::snprintf(buf + n, sizeof buf - n, "%d时%d分", t.tm_hour, t.tm_min);
-  } else if (t.tm_hour != 0) {
-    n += std::snprintf(buf + n, sizeof buf - n, "%d时", t.tm_hour);
+  int n = std::snprintf(buf, sizeof buf, "%d年%d月%d日", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday);
+  if (time.tm_sec != 0) {
+    n += std::snprintf(buf + n, sizeof buf - n, "%d时%d分%d秒", time.tm_hour, time.tm_min, time.tm_sec);
+  } else if (time.tm_min != 0) {
+    n += std::snprintf(buf + n, sizeof buf - n, "%d时%d分", time.tm_hour, time.tm_min);
+  } else if (time.tm_hour != 0) {
+    n += std::snprintf(buf + n, sizeof buf - n, "%d时", time.tm_hour);
   }
   return Text_Utf8ToGbk(buf);
 }

@@ -58,31 +58,31 @@ Text RemoveAll(Text text, const Text& part) {
 
 Text VariableText_Translate(const Text& text) { return Lang_Translate(text); }
 
-Text DateTime_ChineseText(const LocalDateTime& m) {
+Text DateTime_ChineseText(const LocalDateTime& moment) {
   const ChineseWords& c = Chinese();
-  Text text = Num(m.year) + c.year + Num(m.month) + c.month + Num(m.day) + c.day;
-  if (m.second != 0) {
-    text += Num(m.hour) + c.hour + Num(m.minute) + c.minute + Num(m.second) + c.second;
-  } else if (m.minute != 0) {
-    text += Num(m.hour) + c.hour + Num(m.minute) + c.minute;
-  } else if (m.hour != 0) {
-    text += Num(m.hour) + c.hour;
+  Text text = Num(moment.year) + c.year + Num(moment.month) + c.month + Num(moment.day) + c.day;
+  if (moment.second != 0) {
+    text += Num(moment.hour) + c.hour + Num(moment.minute) + c.minute + Num(moment.second) + c.second;
+  } else if (moment.minute != 0) {
+    text += Num(moment.hour) + c.hour + Num(moment.minute) + c.minute;
+  } else if (moment.hour != 0) {
+    text += Num(moment.hour) + c.hour;
   }
   return text;
 }
 
-Text DateText_FormatMoment(std::int32_t code, const LocalDateTime& m) {
+Text DateText_FormatMoment(std::int32_t code, const LocalDateTime& moment) {
   if (code < 0 || code >= kDateCodeCount) return Text();
-  const Text yyyy = Num(m.year);
+  const Text yyyy = Num(moment.year);
   const Text yy = LastTwo(yyyy);
-  const Text MM = Two(m.month);
-  const Text dd = Two(m.day);
-  const Text M = Num(m.month);
-  const Text d = Num(m.day);
-  const int weekday = DateTime_Weekday(m);
+  const Text MM = Two(moment.month);
+  const Text dd = Two(moment.day);
+  const Text M = Num(moment.month);
+  const Text d = Num(moment.day);
+  const int weekday = DateTime_Weekday(moment);
   const Text weekdayName = kWeekdayNames[static_cast<std::size_t>(weekday - 1)];
-  const Text month = kMonthNames[static_cast<std::size_t>(m.month - 1)];
-  const Text mon = kMonthShort[static_cast<std::size_t>(m.month - 1)];
+  const Text month = kMonthNames[static_cast<std::size_t>(moment.month - 1)];
+  const Text mon = kMonthShort[static_cast<std::size_t>(moment.month - 1)];
   const ChineseWords& c = Chinese();
   switch (code) {
     case 0: return yyyy + "-" + MM + "-" + dd;
@@ -122,7 +122,7 @@ Text DateText_FormatMoment(std::int32_t code, const LocalDateTime& m) {
     case 34: return MM + "." + dd;
     case 35: return dd + "." + MM;
     case 36: {
-      LocalDateTime datePart = m;
+      LocalDateTime datePart = moment;
       datePart.hour = datePart.minute = datePart.second = 0;
       return VariableText_Translate(DateTime_ChineseText(datePart));
     }
@@ -133,16 +133,16 @@ Text DateText_FormatMoment(std::int32_t code, const LocalDateTime& m) {
   }
 }
 
-Text TimeText_FormatMoment(std::int32_t code, const LocalDateTime& m) {
+Text TimeText_FormatMoment(std::int32_t code, const LocalDateTime& moment) {
   if (code < 0 || code >= kTimeCodeCount) return Text();
   // A 12-hour clock: noon and the hours after it are afternoon; midnight and
   // noon are both written 12.
-  const bool afternoon = m.hour >= 12;
-  const std::int32_t h12 = m.hour % 12 == 0 ? 12 : m.hour % 12;
-  const Text H = Num(m.hour);
+  const bool afternoon = moment.hour >= 12;
+  const std::int32_t h12 = moment.hour % 12 == 0 ? 12 : moment.hour % 12;
+  const Text H = Num(moment.hour);
   const Text h = Num(h12);
-  const Text mm = Two(m.minute);
-  const Text ss = Two(m.second);
+  const Text mm = Two(moment.minute);
+  const Text ss = Two(moment.second);
   const Text latin = afternoon ? "PM " : "AM ";
   const ChineseWords& c = Chinese();
   auto chinese = [&] { return VariableText_Translate(afternoon ? c.afternoon : c.morning); };
@@ -152,7 +152,7 @@ Text TimeText_FormatMoment(std::int32_t code, const LocalDateTime& m) {
     case 2: return latin + h + ":" + mm + ":" + ss;
     case 3: return latin + h + ":" + mm;
     case 4: {
-      LocalDateTime timePart = m;
+      LocalDateTime timePart = moment;
       timePart.year = 2000;
       timePart.month = 1;
       timePart.day = 1;

@@ -247,14 +247,14 @@ const std::string& Code128_StartWidths(int startValue) {
   return kStarts[index >= 0 && index < 3 ? index : 1];
 }
 
-void Symbology_FillTelepenTables(SymbologyTables& t) {
-  t.telepen.assign(128, {});
+void Symbology_FillTelepenTables(SymbologyTables& tables) {
+  tables.telepen.assign(128, {});
   for (int c = 0; c < 128; ++c) {
-    t.telepen[c].character = c == 0 ? std::string() : std::string(1, char(c));
-    t.telepen[c].modules = TelepenModules(c);
+    tables.telepen[c].character = c == 0 ? std::string() : std::string(1, char(c));
+    tables.telepen[c].modules = TelepenModules(c);
   }
-  t.telepenStarts = {"1010101010111000", "1010101011101000", "1010101110101000"};
-  t.telepenStops = {"1110001010101010", "1110100010101010", "1110101000101010"};
+  tables.telepenStarts = {"1010101010111000", "1010101011101000", "1010101110101000"};
+  tables.telepenStops = {"1110001010101010", "1110100010101010", "1110101000101010"};
 }
 
 const SymbologyTables& Symbology_Tables() {

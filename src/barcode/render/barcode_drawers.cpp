@@ -49,13 +49,13 @@ void DrawMaxiCode(DrawTarget& t, const Barcode2DSettings& bc, const std::vector<
 
 }  // namespace
 
-bool Barcode_Draw(const DrawFrame& f, BarcodeEngine& engine, const BarcodeSettings& bc, const Text& data,
-                  const Box& b) {
-  ApplyFrameStyle(f, CanvasStyle{});
-  BarcodeTarget& bars = f.target.Barcodes();
+bool Barcode_Draw(const DrawFrame& frame, BarcodeEngine& engine, const BarcodeSettings& settings, const Text& data,
+                  const Box& box) {
+  ApplyFrameStyle(frame, CanvasStyle{});
+  BarcodeTarget& bars = frame.target.Barcodes();
   // A device keeps the text angle of the barcode before otherwise.
   bars.SetTextAngle(0);
-  const bool drawn = engine.Draw(bars, bc, data, b[0], b[1], b[2], b[3]);
+  const bool drawn = engine.Draw(bars, settings, data, box[0], box[1], box[2], box[3]);
   bars.SetTextAngle(0);
   return drawn;
 }

@@ -37,8 +37,8 @@ float Barcode2D_ModuleSize(float moduleMil, double zoom);
 // (Barcode2D_ModuleSize, or whole dots on a pixel-driver printer). Other
 // symbologies draw nothing. Leaves the brush in the module colour, hollow
 // after a MaxiCode.
-void Barcode2D_Draw(const DrawFrame& frame, const Barcode2DSettings& settings, const std::vector<std::string>& rows,
-                    const Box& box, float module);
+void Barcode2D_Draw(const DrawFrame& f, const Barcode2DSettings& bc, const std::vector<std::string>& rows,
+                    const Box& b, float module);
 
 // The design canvas's frame of a symbol that could not be encoded, drawn
 // instead of it: red crossed box and "不能生成条码" centred near the top.

@@ -42,29 +42,31 @@ float PrintRes_SnapToDots(float narrowModule, const PrintResolution& resolution)
   return snapped < pitch ? pitch : snapped;
 }
 
-Text Barcode_FullText(const BarcodeSettings& s) { return s.addCharacters ? s.prefix + s.data + s.suffix : s.data; }
+Text Barcode_FullText(const BarcodeSettings& settings) {
+  return settings.addCharacters ? settings.prefix + settings.data + settings.suffix : settings.data;
+}
 
-Gs1Text Barcode_Gs1Text(const BarcodeSettings& s) { return {s.gs1Layout, s.hideAiBrackets}; }
+Gs1Text Barcode_Gs1Text(const BarcodeSettings& settings) { return {settings.gs1Layout, settings.hideAiBrackets}; }
 
 // ---- engine
 
-void BarcodeEngine::Begin(BarcodeTarget& target, const BarcodeSettings& s, const Text& data) {
+void BarcodeEngine::Begin(BarcodeTarget& target, const BarcodeSettings& settings, const Text& data) {
   target_ = &target;
-  symbology_ = s.symbology;
+  symbology_ = settings.symbology;
   text_ = data;
-  rotation_ = s.rotation;
-  barColour_ = s.barColour;
-  backgroundColour_ = s.backgroundColour;
-  showText_ = s.showText;
-  fontFace_ = s.font.face;
-  fontSize_ = s.font.size;
-  fontBold_ = s.font.bold;
-  fontItalic_ = s.font.italic;
-  segmented_ = s.segmented;
-  segmentSeparator_ = s.groupSeparator;
-  segmentRule_ = s.groupRule;
-  textAbove_ = s.options.textAbove;
-  textGap_ = TextGapOf(s.characterSpacing);
+  rotation_ = settings.rotation;
+  barColour_ = settings.barColour;
+  backgroundColour_ = settings.backgroundColour;
+  showText_ = settings.showText;
+  fontFace_ = settings.font.face;
+  fontSize_ = settings.font.size;
+  fontBold_ = settings.font.bold;
+  fontItalic_ = settings.font.italic;
+  segmented_ = settings.segmented;
+  segmentSeparator_ = settings.groupSeparator;
+  segmentRule_ = settings.groupRule;
+  textAbove_ = settings.options.textAbove;
+  textGap_ = TextGapOf(settings.characterSpacing);
 }
 
 bool BarcodeEngine::Draw(BarcodeTarget& target, const BarcodeSettings& settings, const Text& data, float left,
@@ -98,16 +100,16 @@ void BarcodeEngine::FillBackground(float left, float top, float right, float bot
   target_->Fill(backgroundColour_, Saturate32(left), Saturate32(top), Saturate32(right), Saturate32(bottom));
 }
 
-void BarcodeEngine::ComputeSize(const BarcodeSettings& s, float left, float top, float& right, float& bottom,
+void BarcodeEngine::ComputeSize(const BarcodeSettings& settings, float left, float top, float& right, float& bottom,
                                 float& narrowModule, bool fit, const PrintResolution& resolution) {
-  const BarcodeOptions& o = s.options;
-  const int code = s.symbology;
-  const int rotation = s.rotation;
+  const BarcodeOptions& o = settings.options;
+  const int code = settings.symbology;
+  const int rotation = settings.rotation;
   const float ratio = o.ratio;
-  const std::string prepared = Barcode_PrepareText(Barcode_FullText(s), code, o.checkDigit);
-  bearerBar_ = s.bearerBar;
+  const std::string prepared = Barcode_PrepareText(Barcode_FullText(settings), code, o.checkDigit);
+  bearerBar_ = settings.bearerBar;
   sizeOptions_ = Barcode_IsEanUpc(code) ? o.sizeOptions : BarcodeSizeOptions{};
-  gs1_ = Barcode_Gs1Text(s);
+  gs1_ = Barcode_Gs1Text(settings);
   const std::string pattern = EncodeOrEmpty(prepared, code, o.checkDigit, o.code128PreferA, gs1_);
   if (fit)
     narrowModule = PrintRes_SnapToDots(

@@ -91,7 +91,7 @@ class BarcodeEngine : public BarcodeBase {
   int FitModuleWidth(const std::string& pattern, float left, float top, float right, float bottom, int code,
                      float ratio, int rotation, bool pixelDriver);
   // Brings a linear barcode object's box in line with its settings.
-  void Refit(LabelObjectBody& body);
+  void Refit(LabelObjectBody& target);
 
   virtual float SetModuleWidths(int code, double ratio, float narrowModule);
   float ElementsWidth(const std::string& pattern) const { return Pattern_ElementsWidth(pattern, widths_); }

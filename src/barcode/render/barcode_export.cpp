@@ -127,83 +127,83 @@ float ExportAddOnWidth(const BarcodeExportState& s, bool withGap) {
 
 }  // namespace
 
-void BarcodeExport_Load(BarcodeExportState& s, const LabelObject& object) {
+void BarcodeExport_Load(BarcodeExportState& state, const LabelObject& object) {
   const LabelObjectBody& body = object.body;
-  s.left = s.top = 0;
-  s.right = ClampSide(body.points.At(2)->x - body.points.At(1)->x);
-  s.bottom = ClampSide(body.points.At(2)->y - body.points.At(1)->y);
+  state.left = state.top = 0;
+  state.right = ClampSide(body.points.At(2)->x - body.points.At(1)->x);
+  state.bottom = ClampSide(body.points.At(2)->y - body.points.At(1)->y);
   if (body.kind != kKindBarcode) {
-    s.symbology = body.barcode2D().symbology;
-    s.text = body.barcode2D().data;
-    s.rotation = body.barcode2D().rotation;
-    s.barColour = body.barcode2D().moduleColour;
+    state.symbology = body.barcode2D().symbology;
+    state.text = body.barcode2D().data;
+    state.rotation = body.barcode2D().rotation;
+    state.barColour = body.barcode2D().moduleColour;
     return;
   }
   const BarcodeSettings& b = body.barcode();
-  s.symbology = b.symbology;
-  s.text = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
-  s.rotation = b.rotation;
-  s.showText = b.showText;
-  s.font = b.font;
-  s.font.escapement = Frame_TextAngle(b.rotation);
-  MeasureWith(s.font);
-  s.textHeight = MeasuringCanvas().TextHeight(s.text);
-  s.barColour = s.textColour = b.barColour;
-  s.segmented = b.segmented;
-  s.groupRule = b.groupRule;
-  s.groupSeparator = b.groupSeparator;
-  s.textGap = b.characterSpacing * 100;
-  s.textAbove = b.options.textAbove;
-  s.alignment = b.textAlignment;
+  state.symbology = b.symbology;
+  state.text = b.addCharacters ? b.prefix + b.data + b.suffix : b.data;
+  state.rotation = b.rotation;
+  state.showText = b.showText;
+  state.font = b.font;
+  state.font.escapement = Frame_TextAngle(b.rotation);
+  MeasureWith(state.font);
+  state.textHeight = MeasuringCanvas().TextHeight(state.text);
+  state.barColour = state.textColour = b.barColour;
+  state.segmented = b.segmented;
+  state.groupRule = b.groupRule;
+  state.groupSeparator = b.groupSeparator;
+  state.textGap = b.characterSpacing * 100;
+  state.textAbove = b.options.textAbove;
+  state.alignment = b.textAlignment;
 }
 
-void BarcodeExport_EncodeAndMeasure(BarcodeExportState& s, int code, Text& text, bool checkDigit, float ratio,
+void BarcodeExport_EncodeAndMeasure(BarcodeExportState& state, int code, Text& text, bool checkDigit, float ratio,
                                     float narrowModule, bool autoA) {
-  const Text prepared = Barcode_PrepareText(text, s.symbology, checkDigit);
-  s.pattern.clear();
-  Barcode_Encode(prepared, code, checkDigit, s.pattern, autoA, s.gs1);
+  const Text prepared = Barcode_PrepareText(text, state.symbology, checkDigit);
+  state.pattern.clear();
+  Barcode_Encode(prepared, code, checkDigit, state.pattern, autoA, state.gs1);
   text = prepared;
-  s.widths = ElementWidths_Make(code, ratio, narrowModule);
-  const bool across = s.rotation == 90 || s.rotation == 270;
-  s.barLength = std::int32_t(across ? s.bottom - s.top : s.right - s.left);
-  s.barHeight = std::int32_t(across ? s.right - s.left : s.bottom - s.top);
+  state.widths = ElementWidths_Make(code, ratio, narrowModule);
+  const bool across = state.rotation == 90 || state.rotation == 270;
+  state.barLength = std::int32_t(across ? state.bottom - state.top : state.right - state.left);
+  state.barHeight = std::int32_t(across ? state.right - state.left : state.bottom - state.top);
 }
 
-void BarcodeExport_DrawBarsAndText(BarcodeExportState& s, bool startStop) {
-  MetafileTarget target(s);
+void BarcodeExport_DrawBarsAndText(BarcodeExportState& state, bool startStop) {
+  MetafileTarget target(state);
   const LinearSymbolInput in = LinearSymbol_Input(
-      s.left, s.top, s.right, s.bottom, s.rotation, s.symbology, s.pattern, s.widths, float(s.barHeight), s.showText,
-      s.textAbove, float(s.textHeight), s.textGap, s.bearerBar, s.sizeOptions, 0.0f,
-      [&] { return float(target.Height(s.text)); });
+      state.left, state.top, state.right, state.bottom, state.rotation, state.symbology, state.pattern, state.widths,
+      float(state.barHeight), state.showText, state.textAbove, float(state.textHeight), state.textGap, state.bearerBar,
+      state.sizeOptions, 0.0f, [&] { return float(target.Height(state.text)); });
   const LinearSymbolLayout layout = LinearSymbol_Layout(in, LinearRules{true});
-  Barcode_FillLayout(target, layout, s.barColour);
-  if (!s.showText) return;
+  Barcode_FillLayout(target, layout, state.barColour);
+  if (!state.showText) return;
   HumanTextInput text;
   text.x = layout.textX;
   text.y = layout.textY;
-  text.rotation = s.rotation;
-  text.code = s.symbology;
-  text.text = s.text;
+  text.rotation = state.rotation;
+  text.code = state.symbology;
+  text.text = state.text;
   text.startStop = startStop;
-  text.segmented = s.segmented;
-  text.groupRule = s.groupRule;
-  text.groupSeparator = s.groupSeparator;
-  text.alignment = s.alignment;
-  text.symbolLength = float(s.barLength);
-  text.eanUpc.quietZoneMarks = s.sizeOptions.quietZoneMarks;
-  text.eanUpc.narrow = float(std::trunc(s.widths.Narrow()));
-  text.eanUpc.textHeight = float(s.textHeight);
-  text.eanUpc.barHeight = float(s.barHeight);
-  text.eanUpc.addOn = s.sizeOptions.addOn;
-  text.eanUpc.addOnTextStyle = s.sizeOptions.addOnTextStyle;
-  text.eanUpc.addOnWidth = Barcode_IsEanUpc(s.symbology) ? ExportAddOnWidth(s, true) : 0;
+  text.segmented = state.segmented;
+  text.groupRule = state.groupRule;
+  text.groupSeparator = state.groupSeparator;
+  text.alignment = state.alignment;
+  text.symbolLength = float(state.barLength);
+  text.eanUpc.quietZoneMarks = state.sizeOptions.quietZoneMarks;
+  text.eanUpc.narrow = float(std::trunc(state.widths.Narrow()));
+  text.eanUpc.textHeight = float(state.textHeight);
+  text.eanUpc.barHeight = float(state.barHeight);
+  text.eanUpc.addOn = state.sizeOptions.addOn;
+  text.eanUpc.addOnTextStyle = state.sizeOptions.addOnTextStyle;
+  text.eanUpc.addOnWidth = Barcode_IsEanUpc(state.symbology) ? ExportAddOnWidth(state, true) : 0;
   text.eanUpc.fullOuterWithMarks = false;  // the metafile always writes smaller outer digits
-  text.gs1 = s.gs1;
+  text.gs1 = state.gs1;
   Barcode_WriteHumanText(target, text);
 }
 
-bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) {
-  if (!s.metafile) return true;
+bool BarcodeExport_DrawByKind(BarcodeExportState& state, const LabelObject& object) {
+  if (!state.metafile) return true;
   const LabelObjectBody& body = object.body;
   if (body.kind != kKindBarcode) {
     const Barcode2DSettings& b = body.barcode2D();
@@ -211,93 +211,94 @@ bool BarcodeExport_DrawByKind(BarcodeExportState& s, const LabelObject& object) 
     if (!current) return false;
     const std::vector<std::string>& rows = *current;
     const float m = TwoD_ClampModule(b.moduleWidth) * 2.54f;
-    switch (s.symbology) {
+    switch (state.symbology) {
       case 50:
       case 54: {
         const int ratio = std::clamp(RowHeightRatio(b), 1, 10);
-        ExportRuns(s.metafile, rows, m, m * float(ratio), s, b.moduleColour, b.backgroundColour);
+        ExportRuns(state.metafile, rows, m, m * float(ratio), state, b.moduleColour, b.backgroundColour);
         break;
       }
       case 51:
-      case 52: ExportRuns(s.metafile, rows, m, m, s, b.moduleColour, b.backgroundColour); break;
-      case 53: ExportMaxiCode(s.metafile, rows, b.moduleWidth, s, b.moduleColour, b.backgroundColour); break;
+      case 52: ExportRuns(state.metafile, rows, m, m, state, b.moduleColour, b.backgroundColour); break;
+      case 53: ExportMaxiCode(state.metafile, rows, b.moduleWidth, state, b.moduleColour, b.backgroundColour); break;
       default: break;
     }
     return true;
   }
-  if (s.symbology < 10 || s.symbology > 49) return true;
+  if (state.symbology < 10 || state.symbology > 49) return true;
   const BarcodeSettings& b = body.barcode();
   const BarcodeOptions& o = b.options;
-  s.bearerBar = b.bearerBar;
-  s.sizeOptions = Barcode_IsEanUpc(s.symbology) ? o.sizeOptions : BarcodeSizeOptions{};
-  s.gs1 = Barcode_Gs1Text(b);
-  BarcodeExport_EncodeAndMeasure(s, s.symbology, s.text, o.checkDigit, o.ratio, o.narrowModule, o.code128PreferA);
-  emfFillSolidRect(s.metafile, b.backgroundColour == kNoColour ? kWhite : b.backgroundColour, Saturate32(s.left),
-                   Saturate32(s.top), Saturate32(s.right), Saturate32(s.bottom));
-  if (!s.sizeOptions.addOn) {
-    BarcodeExport_DrawBarsAndText(s, o.startStop);
+  state.bearerBar = b.bearerBar;
+  state.sizeOptions = Barcode_IsEanUpc(state.symbology) ? o.sizeOptions : BarcodeSizeOptions{};
+  state.gs1 = Barcode_Gs1Text(b);
+  BarcodeExport_EncodeAndMeasure(state, state.symbology, state.text, o.checkDigit, o.ratio, o.narrowModule,
+                                 o.code128PreferA);
+  emfFillSolidRect(state.metafile, b.backgroundColour == kNoColour ? kWhite : b.backgroundColour,
+                   Saturate32(state.left), Saturate32(state.top), Saturate32(state.right), Saturate32(state.bottom));
+  if (!state.sizeOptions.addOn) {
+    BarcodeExport_DrawBarsAndText(state, o.startStop);
     return true;
   }
 
   static constexpr std::size_t kMainDigits[] = {8, 13, 12, 7};  // codes 23..26
-  const Text full = s.text;
-  const Text main = full.substr(0, std::min(full.size(), kMainDigits[s.symbology - 23]));
-  s.pattern.clear();
-  Barcode_Encode(main, s.symbology, o.checkDigit, s.pattern, o.code128PreferA, s.gs1);
-  const float n = s.widths.Narrow();
-  const float w = ExportAddOnWidth(s, false);
-  const float gap = float(double(s.sizeOptions.addOnGap) * n);
-  const float t = w + gap + (s.sizeOptions.quietZoneMarks ? 7 * n : 0);
-  const float l = s.left, tp = s.top, r = s.right, bt = s.bottom;
-  switch (s.rotation) {
-    case 90: s.bottom -= t; break;
-    case 180: s.left += t; break;
-    case 270: s.top += t; break;
-    default: s.right -= t; break;
+  const Text full = state.text;
+  const Text main = full.substr(0, std::min(full.size(), kMainDigits[state.symbology - 23]));
+  state.pattern.clear();
+  Barcode_Encode(main, state.symbology, o.checkDigit, state.pattern, o.code128PreferA, state.gs1);
+  const float n = state.widths.Narrow();
+  const float w = ExportAddOnWidth(state, false);
+  const float gap = float(double(state.sizeOptions.addOnGap) * n);
+  const float t = w + gap + (state.sizeOptions.quietZoneMarks ? 7 * n : 0);
+  const float l = state.left, tp = state.top, r = state.right, bt = state.bottom;
+  switch (state.rotation) {
+    case 90: state.bottom -= t; break;
+    case 180: state.left += t; break;
+    case 270: state.top += t; break;
+    default: state.right -= t; break;
   }
-  s.text = main;
-  BarcodeExport_DrawBarsAndText(s, o.startStop);
-  const float ml = s.left, mt = s.top, mr = s.right, mb = s.bottom;
-  s.left = l;
-  s.top = tp;
-  s.right = r;
-  s.bottom = bt;
-  switch (s.rotation) {
-    case 90: s.top = mb + gap; s.bottom = s.top + w; break;
-    case 180: s.right = ml - gap; s.left = s.right - w; break;
-    case 270: s.bottom = mt - gap; s.top = s.bottom - w; break;
-    default: s.left = mr + gap; s.right = s.left + w; break;
+  state.text = main;
+  BarcodeExport_DrawBarsAndText(state, o.startStop);
+  const float ml = state.left, mt = state.top, mr = state.right, mb = state.bottom;
+  state.left = l;
+  state.top = tp;
+  state.right = r;
+  state.bottom = bt;
+  switch (state.rotation) {
+    case 90: state.top = mb + gap; state.bottom = state.top + w; break;
+    case 180: state.right = ml - gap; state.left = state.right - w; break;
+    case 270: state.bottom = mt - gap; state.top = state.bottom - w; break;
+    default: state.left = mr + gap; state.right = state.left + w; break;
   }
-  s.barLength = std::int32_t(w);
-  const bool five = s.sizeOptions.addOnLength != 0;
-  s.symbology = five ? 29 : 28;
-  s.text = main.size() < full.size() ? full.substr(main.size()) : Text();
-  s.text.resize(five ? 5 : 2, '0');
-  s.pattern.clear();
-  Barcode_Encode(s.text, s.symbology, false, s.pattern, o.code128PreferA, s.gs1);
-  const bool across = s.rotation == 90 || s.rotation == 270;
-  const float th = float(s.textHeight), g = s.textGap;
+  state.barLength = std::int32_t(w);
+  const bool five = state.sizeOptions.addOnLength != 0;
+  state.symbology = five ? 29 : 28;
+  state.text = main.size() < full.size() ? full.substr(main.size()) : Text();
+  state.text.resize(five ? 5 : 2, '0');
+  state.pattern.clear();
+  Barcode_Encode(state.text, state.symbology, false, state.pattern, o.code128PreferA, state.gs1);
+  const bool across = state.rotation == 90 || state.rotation == 270;
+  const float th = float(state.textHeight), g = state.textGap;
   auto acrossBox = [&](float from) {
     if (across) {
-      s.left = from;
-      s.right = from + float(s.barHeight);
+      state.left = from;
+      state.right = from + float(state.barHeight);
     } else {
-      s.top = from;
-      s.bottom = from + float(s.barHeight);
+      state.top = from;
+      state.bottom = from + float(state.barHeight);
     }
   };
-  const int style = s.sizeOptions.addOnTextStyle;
+  const int style = state.sizeOptions.addOnTextStyle;
   if (style == 0) {
-    s.textAbove = true;
-    s.barHeight = Saturate32(s.barHeight - (th + g));
-    acrossBox(s.rotation == 0 ? tp : s.rotation == 270 ? l : s.rotation == 90 ? l + th + g : tp + th + g);
+    state.textAbove = true;
+    state.barHeight = Saturate32(state.barHeight - (th + g));
+    acrossBox(state.rotation == 0 ? tp : state.rotation == 270 ? l : state.rotation == 90 ? l + th + g : tp + th + g);
   } else if (style == 1) {
-    s.textAbove = true;
-    const float ta = MeasuringCanvas().TextHeight(s.text) / 2.0f;
-    s.barHeight = Saturate32(s.barHeight - (th + g) + ta);
-    acrossBox(s.rotation == 0 ? tp : s.rotation == 270 ? l : s.rotation == 90 ? l + ta : tp + ta);
+    state.textAbove = true;
+    const float ta = MeasuringCanvas().TextHeight(state.text) / 2.0f;
+    state.barHeight = Saturate32(state.barHeight - (th + g) + ta);
+    acrossBox(state.rotation == 0 ? tp : state.rotation == 270 ? l : state.rotation == 90 ? l + ta : tp + ta);
   }
-  BarcodeExport_DrawBarsAndText(s, o.startStop);
+  BarcodeExport_DrawBarsAndText(state, o.startStop);
   return true;
 }
 

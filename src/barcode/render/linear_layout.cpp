@@ -123,8 +123,8 @@ ElementWidths ElementWidths_Modules(double ratio) {
   return w;
 }
 
-bool Pattern_IsBar(char e) { return (e >= '5' && e <= '8') || (e >= 'A' && e <= 'D'); }
-bool Pattern_IsShortBar(char e) { return e >= 'A' && e <= 'D'; }
+bool Pattern_IsBar(char element) { return (element >= '5' && element <= '8') || (element >= 'A' && element <= 'D'); }
+bool Pattern_IsShortBar(char element) { return element >= 'A' && element <= 'D'; }
 
 float Pattern_ElementsWidth(const std::string& pattern, const ElementWidths& widths) {
   double sum = 0;

@@ -455,28 +455,28 @@ int SaveEMF(Metafile* context, const std::string& path) {
   return ok ? 1 : 0;
 }
 
-void emfSetFont(Metafile* c, const FontSpec& font) {
-  if (c) c->SetFont(font);
+void emfSetFont(Metafile* context, const FontSpec& font) {
+  if (context) context->SetFont(font);
 }
-void emfSetPen(Metafile* c, Colour colour, int width, int style) {
-  if (c) c->SetPen(colour, width, style);
+void emfSetPen(Metafile* context, Colour colour, int width, int style) {
+  if (context) context->SetPen(colour, width, style);
 }
-void emfSetBrush(Metafile* c, int style, Colour colour, int hatch) {
-  if (c) c->SetBrush(style, colour, hatch);
+void emfSetBrush(Metafile* context, int style, Colour colour, int hatch) {
+  if (context) context->SetBrush(style, colour, hatch);
 }
-void emfFillSolidRect(Metafile* c, Colour colour, int left, int top, int right, int bottom) {
-  if (c) c->FillSolidRect(colour, left, top, right, bottom);
+void emfFillSolidRect(Metafile* context, Colour colour, int left, int top, int right, int bottom) {
+  if (context) context->FillSolidRect(colour, left, top, right, bottom);
 }
-void emfTextOut(Metafile* c, int x, int y, const Text& text, Colour colour, Colour background, int opaque) {
-  if (c) c->TextOut(x, y, text, colour, background, opaque != 0);
+void emfTextOut(Metafile* context, int x, int y, const Text& text, Colour colour, Colour background, int opaque) {
+  if (context) context->TextOut(x, y, text, colour, background, opaque != 0);
 }
-void emfEllipse(Metafile* c, int left, int top, int right, int bottom) {
-  if (c) c->Ellipse(left, top, right, bottom);
+void emfEllipse(Metafile* context, int left, int top, int right, int bottom) {
+  if (context) context->Ellipse(left, top, right, bottom);
 }
-void emfPolygon(Metafile* c, const std::vector<std::int32_t>& points, int count) {
-  if (!c || count <= 0) return;
+void emfPolygon(Metafile* context, const std::vector<std::int32_t>& points, int count) {
+  if (!context || count <= 0) return;
   const std::size_t n = std::min<std::size_t>(std::size_t(count) * 2, points.size() - points.size() % 2);
-  c->Polygon(std::vector<std::int32_t>(points.begin(), points.begin() + std::ptrdiff_t(n)));
+  context->Polygon(std::vector<std::int32_t>(points.begin(), points.begin() + std::ptrdiff_t(n)));
 }
 
 }  // namespace kv

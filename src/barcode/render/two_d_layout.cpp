@@ -281,12 +281,20 @@ const TwoDKeptRuns& TwoD_KeptRunRects(const std::vector<std::string>& rows, floa
       });
 }
 
-std::array<IntPoint, 6> MaxiCode_Hexagon(float x, float y, float a, float b, int rotation) {
+std::array<IntPoint, 6> MaxiCode_Hexagon(float x, float y, float halfWidth, float halfHeight, int rotation) {
   if (rotation == 90 || rotation == 270)
-    return {IntPoint{T(x - b), T(y)},         IntPoint{T(x - b / 2), T(y + a)}, IntPoint{T(x + b / 2), T(y + a)},
-            IntPoint{T(x + b), T(y)},         IntPoint{T(x + b / 2), T(y - a)}, IntPoint{T(x - b / 2), T(y - a)}};
-  return {IntPoint{T(x - a), T(y - b / 2)}, IntPoint{T(x - a), T(y + b / 2)}, IntPoint{T(x), T(y + b)},
-          IntPoint{T(x + a), T(y + b / 2)}, IntPoint{T(x + a), T(y - b / 2)}, IntPoint{T(x), T(y - b)}};
+    return {IntPoint{T(x - halfHeight), T(y)},
+            IntPoint{T(x - halfHeight / 2), T(y + halfWidth)},
+            IntPoint{T(x + halfHeight / 2), T(y + halfWidth)},
+            IntPoint{T(x + halfHeight), T(y)},
+            IntPoint{T(x + halfHeight / 2), T(y - halfWidth)},
+            IntPoint{T(x - halfHeight / 2), T(y - halfWidth)}};
+  return {IntPoint{T(x - halfWidth), T(y - halfHeight / 2)},
+          IntPoint{T(x - halfWidth), T(y + halfHeight / 2)},
+          IntPoint{T(x), T(y + halfHeight)},
+          IntPoint{T(x + halfWidth), T(y + halfHeight / 2)},
+          IntPoint{T(x + halfWidth), T(y - halfHeight / 2)},
+          IntPoint{T(x), T(y - halfHeight)}};
 }
 
 MaxiCodeLayout MaxiCode_Layout(const std::vector<std::string>& rows, float w, int rotation, float left, float top,

@@ -19,7 +19,7 @@ AdoConnection::~AdoConnection() {
   if (object_) Close();
 }
 
-bool AdoConnection::OpenText(const std::string& text) {
+bool AdoConnection::OpenText(const std::string& connectionText) {
   if (!object_) return false;
   AdoConnectionObject& c = *object_;
   if (c.IsOpen()) {
@@ -31,15 +31,15 @@ bool AdoConnection::OpenText(const std::string& text) {
   options.connectTimeout = c.connectionTimeout;
   options.commandTimeout = c.commandTimeout;
   std::string error;
-  c.backend = Backend_Open(text, options, &error, &c.openFailure);
+  c.backend = Backend_Open(connectionText, options, &error, &c.openFailure);
   c.Report(c.backend != nullptr, error);
   return c.IsOpen();
 }
 
-bool AdoConnection::OpenWithMode(const std::string& text, int mode, int cursorLocation) {
+bool AdoConnection::OpenWithMode(const std::string& connectionText, int mode, int cursorLocation) {
   SetMode(mode);
   SetCursorLocation(cursorLocation);
-  return OpenText(text);
+  return OpenText(connectionText);
 }
 
 BackendFailure AdoConnection::CheckStatement(const std::string& statement) {

@@ -58,8 +58,8 @@ bool AdoRecordset::RunOpen(const std::string& statement, const std::vector<AdoVa
   return Report(true);
 }
 
-bool AdoRecordset::Open(const std::string& source, int kind, int, int) {
-  return RunOpen(kind != 1 ? "select * from " + source : source, {});
+bool AdoRecordset::Open(const std::string& source, int sourceKind, int, int) {
+  return RunOpen(sourceKind != 1 ? "select * from " + source : source, {});
 }
 
 bool AdoRecordset::Close() {

@@ -60,16 +60,16 @@ std::string TrimDecimal(std::string digits) {
 
 }  // namespace
 
-AdoDateTime AdoDate_FromOle(double ole) {
+AdoDateTime AdoDate_FromOle(double oleDate) {
   // Automation dates cover the years 100 to 9999.
-  if (!std::isfinite(ole) || ole < -657434.0 || ole >= 2958466.0) return {};
-  double whole = std::trunc(ole);
-  double fraction = std::fabs(ole - whole);
+  if (!std::isfinite(oleDate) || oleDate < -657434.0 || oleDate >= 2958466.0) return {};
+  double whole = std::trunc(oleDate);
+  double fraction = std::fabs(oleDate - whole);
   auto seconds = static_cast<std::int64_t>(std::llround(fraction * 86400.0));
   std::int64_t days = static_cast<std::int64_t>(whole);
   if (seconds >= 86400) {
     seconds -= 86400;
-    days += ole < 0 ? -1 : 1;
+    days += oleDate < 0 ? -1 : 1;
   }
   AdoDateTime out;
   CivilFromDays(days + kOleEpochDays, out.year, out.month, out.day);
@@ -79,16 +79,17 @@ AdoDateTime AdoDate_FromOle(double ole) {
   return out;
 }
 
-double AdoDate_ToOle(const AdoDateTime& d) {
-  std::int64_t days = DaysFromCivil(d.year, static_cast<unsigned>(d.month), static_cast<unsigned>(d.day)) - kOleEpochDays;
-  double time = (d.hour * 3600.0 + d.minute * 60.0 + d.second) / 86400.0;
+double AdoDate_ToOle(const AdoDateTime& date) {
+  std::int64_t days =
+      DaysFromCivil(date.year, static_cast<unsigned>(date.month), static_cast<unsigned>(date.day)) - kOleEpochDays;
+  double time = (date.hour * 3600.0 + date.minute * 60.0 + date.second) / 86400.0;
   return days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
 }
 
-std::string AdoDate_ToIso(const AdoDateTime& d) {
+std::string AdoDate_ToIso(const AdoDateTime& date) {
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                d.second);
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", date.year, date.month, date.day, date.hour,
+                date.minute, date.second);
   return buffer;
 }
 
@@ -180,30 +181,32 @@ std::string AdoValue_FormatG(double value, int significant) {
   return out;
 }
 
-std::string AdoValue_FieldText(const AdoValue& v, int type) {
-  if (v.kind == AdoValue::kText || type == kAdoBSTR || type == kAdoWChar || type == kAdoVarChar || type == kAdoVarWChar) {
-    return v.IsNullOrEmpty() ? std::string() : v.ToText();
+std::string AdoValue_FieldText(const AdoValue& value, int fieldType) {
+  if (value.kind == AdoValue::kText || fieldType == kAdoBSTR || fieldType == kAdoWChar || fieldType == kAdoVarChar ||
+      fieldType == kAdoVarWChar) {
+    return value.IsNullOrEmpty() ? std::string() : value.ToText();
   }
-  if (v.IsNullOrEmpty()) return {};
-  if (type == kAdoSingle && v.IsNumber()) {
+  if (value.IsNullOrEmpty()) return {};
+  if (fieldType == kAdoSingle && value.IsNumber()) {
     double d = 0;
-    v.ToDouble(d);
+    value.ToDouble(d);
     return AdoValue_FormatG(static_cast<float>(d), 6);
   }
-  switch (v.kind) {
+  switch (value.kind) {
     // Whole numbers and exact decimals in full: a 64-bit key or a DECIMAL
     // code must print as stored, not rounded to thirteen digits.
-    case AdoValue::kInteger: return std::to_string(v.integer);
-    case AdoValue::kDecimal: return v.ToText();
+    case AdoValue::kInteger: return std::to_string(value.integer);
+    case AdoValue::kDecimal: return value.ToText();
     case AdoValue::kDouble: case AdoValue::kSingle:
       // A whole number below 2^53 is exact in a double: all its digits, so a
       // 14-digit article number stays a number a barcode can carry.
-      if (std::isfinite(v.real) && v.real == std::trunc(v.real) && std::fabs(v.real) < 9007199254740992.0)
-        return std::to_string(static_cast<long long>(v.real));
-      return AdoValue_FormatG(v.real, 13);
-    case AdoValue::kBoolean: return Text_Utf8ToGbk(v.boolean ? "真" : "假");
+      if (std::isfinite(value.real) && value.real == std::trunc(value.real) &&
+          std::fabs(value.real) < 9007199254740992.0)
+        return std::to_string(static_cast<long long>(value.real));
+      return AdoValue_FormatG(value.real, 13);
+    case AdoValue::kBoolean: return Text_Utf8ToGbk(value.boolean ? "真" : "假");
     case AdoValue::kDate: {
-      const AdoDateTime& d = v.date;
+      const AdoDateTime& d = value.date;
       char buffer[96];
       int n = std::snprintf(buffer, sizeof buffer, "%d年%d月%d日", d.year, d.month, d.day);
       if (d.second != 0) {
@@ -215,7 +218,7 @@ std::string AdoValue_FieldText(const AdoValue& v, int type) {
       }
       return Text_Utf8ToGbk(buffer);
     }
-    default: return v.ToText();
+    default: return value.ToText();
   }
 }
 

@@ -302,8 +302,8 @@ BackendChoice ChooseOdbc(const ConnectionText& ct, const std::string& provider) 
 
 }  // namespace
 
-BackendChoice Backend_Choose(const std::string& textGbk) {
-  ConnectionText ct = ConnectionText::Parse(textGbk);
+BackendChoice Backend_Choose(const std::string& connectionTextGbk) {
+  ConnectionText ct = ConnectionText::Parse(connectionTextGbk);
   std::string provider = Text_AsciiLower(ct.Get({"Provider"}));
   std::string driver = Text_AsciiLower(ct.Get({"Driver"}));
   BackendChoice out;

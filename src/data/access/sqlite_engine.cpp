@@ -569,12 +569,12 @@ class SqliteBackend : public DataBackend {
 
 }  // namespace
 
-std::unique_ptr<DataBackend> SqliteBackend_Open(const std::string& path, const BackendOptions& options,
+std::unique_ptr<DataBackend> SqliteBackend_Open(const std::string& pathUtf8, const BackendOptions& options,
                                                 std::string* error) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (pathUtf8.empty() || ::stat(pathUtf8.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     if (error) {
-      *error = path.empty() || ::stat(path.c_str(), &st) != 0
+      *error = pathUtf8.empty() || ::stat(pathUtf8.c_str(), &st) != 0
                    ? "the database file does not exist"
                    : "the database file is no regular file (a folder, a pipe or a device)";
     }
@@ -583,7 +583,7 @@ std::unique_ptr<DataBackend> SqliteBackend_Open(const std::string& path, const B
   sqlite3* db = nullptr;
   // SQLite sources are read, never written: the file is opened read-only
   // whatever mode the connection asks for.
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(pathUtf8.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     if (error) *error = db ? DbError(db) : "cannot open the database";
     sqlite3_close(db);
     return nullptr;

@@ -58,10 +58,10 @@ void SourcePanel_OnSettings(LabelDocument& doc, int radio) {
   if (SourcePanel_Actions().openSourceWindow) SourcePanel_Actions().openSourceWindow(radio);
 }
 
-void SourcePanel_OnEdit(LabelDocument& doc, SourcePanelTree& t) {
-  if (!Usable(t)) return;
+void SourcePanel_OnEdit(LabelDocument& doc, SourcePanelTree& tree) {
+  if (!Usable(tree)) return;
   if (SourcePanel_Actions().canvasEnabled && !SourcePanel_Actions().canvasEnabled()) return;
-  const SourceTreeItem& item = *Item(t, t.currentItem);
+  const SourceTreeItem& item = *Item(tree, tree.currentItem);
   // A source locked with a password is not opened, from the button as from a double-click.
   if (item.value > 0 && PasswordLockedSource(doc, item.value)) return;
   const int parent = item.parent;
@@ -79,12 +79,12 @@ void SourcePanel_OnEdit(LabelDocument& doc, SourcePanelTree& t) {
     if (o && o->body.dataSource().fieldNames.Empty()) {
       OpenWizard();
       editing = false;
-      if (doc.currentObjectIndex > 0) UpdateCounts(doc, t, parent);
+      if (doc.currentObjectIndex > 0) UpdateCounts(doc, tree, parent);
       return;  // the edited source stays current
     }
     if (SourcePanel_Actions().openSourceWindow)
       SourcePanel_Actions().openSourceWindow(SourcePanel_WindowKind(o ? o->body.dataSource().kind : 0));
-    if (doc.currentObjectIndex > 0) UpdateCounts(doc, t, parent);
+    if (doc.currentObjectIndex > 0) UpdateCounts(doc, tree, parent);
   } else {
     OpenWizard();
   }
@@ -93,9 +93,9 @@ void SourcePanel_OnEdit(LabelDocument& doc, SourcePanelTree& t) {
   editing = false;
 }
 
-void SourcePanel_OnDelete(LabelDocument& doc, const SourcePanelTree& t) {
-  if (!Usable(t)) return;
-  const int value = Item(t, t.currentItem)->value;
+void SourcePanel_OnDelete(LabelDocument& doc, const SourcePanelTree& tree) {
+  if (!Usable(tree)) return;
+  const int value = Item(tree, tree.currentItem)->value;
   if (value <= 0) return;
   doc.currentObjectIndex = value;
   Call(SourcePanel_Actions().deleteCurrent);
@@ -106,9 +106,9 @@ void SourcePanel_OnWizard(LabelDocument& doc) {
   DataBind_FillSourceTree(doc);
 }
 
-void SourcePanel_OnTreeSelect(LabelDocument& doc, const SourcePanelTree& t) {
-  if (!Usable(t)) return;
-  const int value = Item(t, t.currentItem)->value;
+void SourcePanel_OnTreeSelect(LabelDocument& doc, const SourcePanelTree& tree) {
+  if (!Usable(tree)) return;
+  const int value = Item(tree, tree.currentItem)->value;
   if (value == 0 || value == doc.currentObjectIndex) return;
   Call(SourcePanel_Actions().clearSelection);
   doc.currentObjectIndex = value;
@@ -117,9 +117,9 @@ void SourcePanel_OnTreeSelect(LabelDocument& doc, const SourcePanelTree& t) {
   Call(SourcePanel_Actions().syncLayerCombo);
 }
 
-void SourcePanel_OnTreeDoubleClick(LabelDocument& doc, SourcePanelTree& t) {
+void SourcePanel_OnTreeDoubleClick(LabelDocument& doc, SourcePanelTree& tree) {
   if (PasswordLockedSource(doc, doc.currentObjectIndex)) return;
-  SourcePanel_OnEdit(doc, t);
+  SourcePanel_OnEdit(doc, tree);
   g_skipToggle = true;
 }
 

@@ -174,20 +174,20 @@ SourceConnection* PrintData_Connection(int index) {
   return Table()[std::size_t(index) - 1].get();
 }
 
-void SourceConnection_Close(SourceConnection& e) {
-  switch (e.engine) {
+void SourceConnection_Close(SourceConnection& entry) {
+  switch (entry.engine) {
     case kEngineAdo:
-      e.window.Clear();
-      e.connection.Close();
+      entry.window.Clear();
+      entry.connection.Close();
       break;
     case kEngineMysql:
-      e.window.Clear();
-      e.mysqlConnection.reset();
+      entry.window.Clear();
+      entry.mysqlConnection.reset();
       break;
-    case kEngineText: e.textTable.Close(); break;
+    case kEngineText: entry.textTable.Close(); break;
     case kEngineSqlite:
-      e.window.Clear();
-      e.sqliteDatabase.reset();
+      entry.window.Clear();
+      entry.sqliteDatabase.reset();
       break;
     default: break;
   }
@@ -230,45 +230,45 @@ void PrintData_ResetConnections(LabelDocument& doc, bool keepOpened) {
   }
 }
 
-ReaderResult PrintData_OpenRecords(const std::string& folder, SourceConnection& e, const DataSourceSettings& d,
-                                   const Text& statement) {
-  e.connectFailed = false;
-  e.openFailure = BackendFailure::kNone;
-  e.openDetail.clear();
-  if (e.window.Kept()) return ReaderResult::kOk;
-  if (!Connect(folder, e, d)) return ReaderResult::kAbort;
-  DataBackend* db = BackendOf(e);
+ReaderResult PrintData_OpenRecords(const std::string& folder, SourceConnection& entry,
+                                   const DataSourceSettings& settings, const Text& statement) {
+  entry.connectFailed = false;
+  entry.openFailure = BackendFailure::kNone;
+  entry.openDetail.clear();
+  if (entry.window.Kept()) return ReaderResult::kOk;
+  if (!Connect(folder, entry, settings)) return ReaderResult::kAbort;
+  DataBackend* db = BackendOf(entry);
   if (!db) return ReaderResult::kAbort;
-  if (e.engine == kEngineAdo && SourceOpen_RunsDb2Catalog(d)) {
+  if (entry.engine == kEngineAdo && SourceOpen_RunsDb2Catalog(settings)) {
     AdoRecordset catalog;
-    catalog.SetConnection(e.connection);
+    catalog.SetConnection(entry.connection);
     catalog.Open("select tabname,tabschema,type from syscat.tables");
     catalog.Close();
   }
-  const bool stated = !statement.empty() && DataSource_TakesStatement(d.kind);
+  const bool stated = !statement.empty() && DataSource_TakesStatement(settings.kind);
   // The statement itself first: one that may not run says so before it runs.
   if (stated && !db->CheckStatement(statement)) {
-    e.openFailure = db->LastFailure();
-    e.openDetail = db->LastError();
-    StatementFailed(e, e.openFailure, e.openDetail, statement);
+    entry.openFailure = db->LastFailure();
+    entry.openDetail = db->LastError();
+    StatementFailed(entry, entry.openFailure, entry.openDetail, statement);
     return ReaderResult::kAbort;
   }
-  const Text query = SourceOpen_RecordQuery(folder, d, statement);
-  if (query.empty() || !e.window.Keep(*db, query)) {
-    e.openFailure = query.empty() ? BackendFailure::kFailed : db->LastFailure();
-    e.openDetail = query.empty() ? Text() : Text(db->LastError());
+  const Text query = SourceOpen_RecordQuery(folder, settings, statement);
+  if (query.empty() || !entry.window.Keep(*db, query)) {
+    entry.openFailure = query.empty() ? BackendFailure::kFailed : db->LastFailure();
+    entry.openDetail = query.empty() ? Text() : Text(db->LastError());
     // A DBF table that does not read ends the job with the reader's words.
-    if (d.kind == kSourceDbf) {
-      e.failure = e.openFailure == BackendFailure::kNone || e.openFailure == BackendFailure::kFailed
+    if (settings.kind == kSourceDbf) {
+      entry.failure = entry.openFailure == BackendFailure::kNone || entry.openFailure == BackendFailure::kFailed
                       ? BackendFailure::kDamaged
-                      : e.openFailure;
-      e.failureDetail = e.openDetail;
+                      : entry.openFailure;
+      entry.failureDetail = entry.openDetail;
       return ReaderResult::kAbort;
     }
-    if (StatementFailed(e, e.openFailure, e.openDetail, statement)) return ReaderResult::kAbort;
+    if (StatementFailed(entry, entry.openFailure, entry.openDetail, statement)) return ReaderResult::kAbort;
     return ReaderResult::kNoRecord;
   }
-  e.fieldCount = int(e.window.fields.size());
+  entry.fieldCount = int(entry.window.fields.size());
   return ReaderResult::kOk;
 }
 
@@ -310,14 +310,15 @@ int PrintData_FindConnection(const Text& name) {
   return 0;
 }
 
-ReaderResult PrintData_ReadRecord(const std::string& folder, SourceConnection& e, const DataSourceSettings& d, int p, const Text& statement) {
-  ++e.readerCalls;
-  switch (d.kind) {
-    case kSourceText: return ReadText(folder, e, d, p);
+ReaderResult PrintData_ReadRecord(const std::string& folder, SourceConnection& entry,
+                                  const DataSourceSettings& settings, int position, const Text& statement) {
+  ++entry.readerCalls;
+  switch (settings.kind) {
+    case kSourceText: return ReadText(folder, entry, settings, position);
     case kSourceMySql: case kSourceSqlite:
     case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf: case kSourceEdb:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
-      return ReadKept(folder, e, d, p, statement);
+      return ReadKept(folder, entry, settings, position, statement);
     default: return ReaderResult::kNoRecord;
   }
 }

@@ -70,14 +70,14 @@ int CountText(LabelDocument& doc, const DataSourceSettings& d, bool& failed, Cou
 
 }  // namespace
 
-Text DataSource_FileOf(const DataSourceSettings& d) {
-  switch (d.kind) {
-    case kSourceText: return d.text.filePath;
-    case kSourceExcel: return d.excel.filePath;
-    case kSourceAccess: return d.access.filePath;
-    case kSourceDbf: return d.dbf.filePath;
-    case kSourceSqlite: return d.sqlite.filePath;
-    case kSourceEdb: return d.edb.filePath;
+Text DataSource_FileOf(const DataSourceSettings& settings) {
+  switch (settings.kind) {
+    case kSourceText: return settings.text.filePath;
+    case kSourceExcel: return settings.excel.filePath;
+    case kSourceAccess: return settings.access.filePath;
+    case kSourceDbf: return settings.dbf.filePath;
+    case kSourceSqlite: return settings.sqlite.filePath;
+    case kSourceEdb: return settings.edb.filePath;
     default: return {};
   }
 }
@@ -160,25 +160,25 @@ int CountKept(LabelDocument& doc, SourceConnection& entry, const DataSourceSetti
 
 }  // namespace
 
-int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, CountFailure* failure,
+int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& settings, CountFailure* failure,
                             SourceConnection* entry) {
   CountFailure why;
   if (failure) *failure = CountFailure();
-  const RecordSource source = RecordSource_Of(d);
+  const RecordSource source = RecordSource_Of(settings);
   if (source.form == RecordSource::kRange) return source.RangeCount();
   const Text& statement = source.statement;
   bool failed = false;
   int count = 0;
-  const int engine = SourceEngine_Of(d.kind);
+  const int engine = SourceEngine_Of(settings.kind);
   if (entry && (engine == kEngineAdo || engine == kEngineMysql || engine == kEngineSqlite)) {
-    count = CountKept(doc, *entry, d, statement, failed, why);
-  } else switch (d.kind) {
-    case kSourceText: count = CountText(doc, d, failed, why); break;
-    case kSourceMySql: count = CountMysql(doc, d, statement, failed, why); break;
-    case kSourceSqlite: count = CountSqlite(doc, d, statement, failed, why); break;
+    count = CountKept(doc, *entry, settings, statement, failed, why);
+  } else switch (settings.kind) {
+    case kSourceText: count = CountText(doc, settings, failed, why); break;
+    case kSourceMySql: count = CountMysql(doc, settings, statement, failed, why); break;
+    case kSourceSqlite: count = CountSqlite(doc, settings, statement, failed, why); break;
     case kSourceExcel: case kSourceAccess: case kSourceSqlServer: case kSourceDbf: case kSourceEdb:
     case kSourceOracle: case kSourceDb2: case kSourceCustom:
-      count = CountAdo(doc, d, statement, failed, why);
+      count = CountAdo(doc, settings, statement, failed, why);
       break;
     default: return 0;
   }
@@ -193,16 +193,16 @@ int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, Cou
   if (why.why == BackendFailure::kDamaged) {
     why.why = BackendFailure::kFailed;
     why.part = CountFailure::Part::kFile;
-    why.file = TextPath_FileName(DataPath_Resolve(LabelDocument_Folder(doc), DataSource_FileOf(d)));
+    why.file = TextPath_FileName(DataPath_Resolve(LabelDocument_Folder(doc), DataSource_FileOf(settings)));
   } else if (why.why == BackendFailure::kNone || why.why == BackendFailure::kFailed) {
     // A statement that is wrong is named as such; any other failure of a
     // data file that exists: it is too large or damaged; else the
     // connection's failure, with the engine's words.
-    const Text file = DataSource_FileOf(d);
+    const Text file = DataSource_FileOf(settings);
     const bool unreadable = failed && !file.empty() && File_IsRegular(DataPath_Local(DataPath_Resolve(LabelDocument_Folder(doc), file)));
     const bool stated = failed && why.why == BackendFailure::kFailed && why.part == CountFailure::Part::kStatement;
     // A record file's wrong password is no damage: the connection is refused.
-    const bool refused = d.kind == kSourceEdb && why.part == CountFailure::Part::kConnection &&
+    const bool refused = settings.kind == kSourceEdb && why.part == CountFailure::Part::kConnection &&
                          why.detail == EdbEngine::kWrongPassword;
     if (refused) why.why = BackendFailure::kFailed;
     if (unreadable && !stated && !refused) {
@@ -217,15 +217,15 @@ int DataSource_CountRecords(LabelDocument& doc, const DataSourceSettings& d, Cou
   return count;
 }
 
-Text SourceFailure_Message(const CountFailure& f) {
-  const Text named = Tr("数据源“") + f.source + Tr("”");
-  const Text detail = f.detail.empty() ? Text() : "\r\n(" + f.detail + ")";
-  switch (f.why) {
+Text SourceFailure_Message(const CountFailure& failure) {
+  const Text named = Tr("数据源“") + failure.source + Tr("”");
+  const Text detail = failure.detail.empty() ? Text() : "\r\n(" + failure.detail + ")";
+  switch (failure.why) {
     case BackendFailure::kFailed:
-      switch (f.part) {
-        case CountFailure::Part::kFile: return f.file.empty() ? Text() : Tr("文件过大或已损坏：") + f.file + detail;
+      switch (failure.part) {
+        case CountFailure::Part::kFile: return failure.file.empty() ? Text() : Tr("文件过大或已损坏：") + failure.file + detail;
         case CountFailure::Part::kLongField:
-          return named + Tr("的文件") + f.file + Tr("中有字段值过长（超过1MB），无法读取！");
+          return named + Tr("的文件") + failure.file + Tr("中有字段值过长（超过1MB），无法读取！");
         case CountFailure::Part::kConnection: return named + Tr("无法连接，连接被拒绝或失败！") + detail;
         case CountFailure::Part::kStatement: return named + Tr("的查询语句有误，无法运行！") + detail;
       }
@@ -233,7 +233,7 @@ Text SourceFailure_Message(const CountFailure& f) {
     case BackendFailure::kRefused:
       return named + Tr("的查询语句被拒绝：只能运行一条读取数据的语句，不能修改数据或调用不允许的函数。") + detail;
     case BackendFailure::kTimedOut:
-      if (f.part == CountFailure::Part::kConnection) return named + Tr("打开超时，已停止！") + detail;
+      if (failure.part == CountFailure::Part::kConnection) return named + Tr("打开超时，已停止！") + detail;
       return named + Tr("的查询语句运行超时，已停止！");
     case BackendFailure::kReader: return named + Tr("的数据读取程序出错，无法读取数据！") + detail;
     case BackendFailure::kTooLarge: return named + Tr("的查询结果过大，无法读取！");

@@ -50,19 +50,19 @@ bool DataSource_TakesStatement(int kind) {
   return kind != kSourceText && kind != kSourceEdb && kind != kSourceDbf && kind >= kSourceText && kind <= kSourceCustom;
 }
 
-const Text& DataSource_RecordSourceText(const DataSourceSettings& d) {
-  switch (d.kind) {
-    case kSourceText: return d.text.range;
-    case kSourceExcel: return d.excel.rangeOrStatement;
-    case kSourceAccess: return d.access.rangeOrStatement;
-    case kSourceMySql: return d.mysql.rangeOrStatement;
-    case kSourceSqlServer: return d.sqlServer.rangeOrStatement;
-    case kSourceEdb: return d.edb.range;
-    case kSourceDbf: return d.dbf.range;
-    case kSourceOracle: return d.oracle.rangeOrStatement;
-    case kSourceSqlite: return d.sqlite.rangeOrStatement;
-    case kSourceDb2: return d.db2.rangeOrStatement;
-    case kSourceCustom: return d.custom.rangeOrStatement;
+const Text& DataSource_RecordSourceText(const DataSourceSettings& settings) {
+  switch (settings.kind) {
+    case kSourceText: return settings.text.range;
+    case kSourceExcel: return settings.excel.rangeOrStatement;
+    case kSourceAccess: return settings.access.rangeOrStatement;
+    case kSourceMySql: return settings.mysql.rangeOrStatement;
+    case kSourceSqlServer: return settings.sqlServer.rangeOrStatement;
+    case kSourceEdb: return settings.edb.range;
+    case kSourceDbf: return settings.dbf.range;
+    case kSourceOracle: return settings.oracle.rangeOrStatement;
+    case kSourceSqlite: return settings.sqlite.rangeOrStatement;
+    case kSourceDb2: return settings.db2.rangeOrStatement;
+    case kSourceCustom: return settings.custom.rangeOrStatement;
     default: return kNoText;
   }
 }
@@ -84,8 +84,8 @@ RecordSource RecordSource_Parse(const Text& text, int kind) {
   return r;
 }
 
-RecordSource RecordSource_Of(const DataSourceSettings& d) {
-  return RecordSource_Parse(DataSource_RecordSourceText(d), d.kind);
+RecordSource RecordSource_Of(const DataSourceSettings& settings) {
+  return RecordSource_Parse(DataSource_RecordSourceText(settings), settings.kind);
 }
 
 Text DataPath_Resolve(const std::string& folder, const Text& stored) {
@@ -96,8 +96,8 @@ Text DataPath_Resolve(const std::string& folder, const Text& stored) {
 
 std::string DataPath_Local(const Text& resolved) { return ConnectionText_LocalPath(resolved); }
 
-Text DataSource_DbfConnectionText(const Text& path, int driver) {
-  const Text folder = ConnectionText_Quote(FolderOf(path));
+Text DataSource_DbfConnectionText(const Text& resolvedPath, int driver) {
+  const Text folder = ConnectionText_Quote(FolderOf(resolvedPath));
   switch (driver) {
     case 0:
       return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder +
@@ -106,7 +106,7 @@ Text DataSource_DbfConnectionText(const Text& path, int driver) {
     case 2: return "ODBC;DefaultDir=" + folder + ";DRIVER=Driver do Microsoft dBase (*.dbf);DriverId=533;";
     case 3: return "Driver={Microsoft dBASE Driver (*.dbf)};DriverID=277;Dbq=" + folder + ";";
     case 4:
-      return "Driver={Microsoft Visual FoxPro Driver};SourceType=DBF;SourceDB=" + ConnectionText_Quote(path) +
+      return "Driver={Microsoft Visual FoxPro Driver};SourceType=DBF;SourceDB=" + ConnectionText_Quote(resolvedPath) +
              ";Exclusive=No;Collate=Machine;NULL=NO;DELETED=NO;BACKGROUNDFETCH=NO";
     default: return {};
   }
@@ -215,8 +215,8 @@ bool TextSource_FieldsFit(const Text& line, const Text& separator, int delimiter
   return true;
 }
 
-TextTable::FieldsFit TextSource_LineCheck(const DataSourceSettings& d) {
-  return [separator = d.text.separator, kind = d.text.delimiterKind](const std::string& line) {
+TextTable::FieldsFit TextSource_LineCheck(const DataSourceSettings& settings) {
+  return [separator = settings.text.separator, kind = settings.text.delimiterKind](const std::string& line) {
     return TextSource_FieldsFit(line, separator, kind);
   };
 }

@@ -44,32 +44,36 @@ bool NamesDerivedTable(int kind) {
 
 }  // namespace
 
-bool SourceOpen_Connect(const std::string& folder, AdoConnection& c, const DataSourceSettings& d) {
+bool SourceOpen_Connect(const std::string& folder, AdoConnection& connection, const DataSourceSettings& settings) {
   Text text;
-  switch (d.kind) {
-    case kSourceExcel: text = AdoConnection::ExcelText(ConnectionText_Quote(DataPath_Resolve(folder, d.excel.filePath))); break;
+  switch (settings.kind) {
+    case kSourceExcel:
+      text = AdoConnection::ExcelText(ConnectionText_Quote(DataPath_Resolve(folder, settings.excel.filePath)));
+      break;
     case kSourceAccess:
-      text = AdoConnection::AccessText(ConnectionText_Quote(DataPath_Resolve(folder, d.access.filePath)),
-                                       ConnectionText_Quote(d.access.password));
+      text = AdoConnection::AccessText(ConnectionText_Quote(DataPath_Resolve(folder, settings.access.filePath)),
+                                       ConnectionText_Quote(settings.access.password));
       break;
     case kSourceSqlServer: {
-      const SqlServerSourceSettings& s = d.sqlServer;
+      const SqlServerSourceSettings& s = settings.sqlServer;
       text = AdoConnection::SqlServerOdbcText(ConnectionText_Quote(s.server), ConnectionText_Quote(s.database),
                                               ConnectionText_Quote(s.user), ConnectionText_Quote(s.password));
       break;
     }
-    case kSourceDbf: text = DataSource_DbfConnectionText(DataPath_Resolve(folder, d.dbf.filePath), d.dbf.driver); break;
-    case kSourceEdb:
-      text = AdoConnection::EdbText(ConnectionText_Quote(DataPath_Resolve(folder, d.edb.filePath)),
-                                    ConnectionText_Quote(d.edb.password));
+    case kSourceDbf:
+      text = DataSource_DbfConnectionText(DataPath_Resolve(folder, settings.dbf.filePath), settings.dbf.driver);
       break;
-    case kSourceOracle: text = DataSource_OracleConnectionText(d.oracle); break;
-    case kSourceDb2: text = DataSource_Db2ConnectionText(d.db2); break;
-    case kSourceCustom: text = d.custom.connectionText; break;
+    case kSourceEdb:
+      text = AdoConnection::EdbText(ConnectionText_Quote(DataPath_Resolve(folder, settings.edb.filePath)),
+                                    ConnectionText_Quote(settings.edb.password));
+      break;
+    case kSourceOracle: text = DataSource_OracleConnectionText(settings.oracle); break;
+    case kSourceDb2: text = DataSource_Db2ConnectionText(settings.db2); break;
+    case kSourceCustom: text = settings.custom.connectionText; break;
     default: return false;
   }
   if (text.empty()) return false;
-  return c.OpenWithMode(text, kAdoModeRead);
+  return connection.OpenWithMode(text, kAdoModeRead);
 }
 
 std::unique_ptr<DataBackend> SourceOpen_Mysql(const MysqlSourceSettings& s, std::string* failure, BackendFailure* why) {
@@ -97,22 +101,23 @@ std::unique_ptr<DataBackend> SourceOpen_Sqlite(const std::string& folder, const 
   return db;
 }
 
-bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& d) {
-  if (d.kind == kSourceDb2) return true;
-  return d.kind == kSourceCustom && Upper(d.custom.connectionText).find("{IBM DB2 ODBC DRIVER}") != Text::npos;
+bool SourceOpen_RunsDb2Catalog(const DataSourceSettings& settings) {
+  if (settings.kind == kSourceDb2) return true;
+  return settings.kind == kSourceCustom &&
+         Upper(settings.custom.connectionText).find("{IBM DB2 ODBC DRIVER}") != Text::npos;
 }
 
-Text SourceOpen_RecordQuery(const std::string& folder, const DataSourceSettings& d, const Text& statement) {
-  if (!statement.empty() && DataSource_TakesStatement(d.kind)) return statement;
-  const Text table = TableOf(folder, d);
+Text SourceOpen_RecordQuery(const std::string& folder, const DataSourceSettings& settings, const Text& statement) {
+  if (!statement.empty() && DataSource_TakesStatement(settings.kind)) return statement;
+  const Text table = TableOf(folder, settings);
   return table.empty() ? Text() : "select * from " + table;
 }
 
-Text SourceOpen_CountQuery(const std::string& folder, const DataSourceSettings& d, const Text& statement) {
-  if (d.kind == kSourceMySql) return {};
-  if (!statement.empty() && DataSource_TakesStatement(d.kind))
-    return "select count(*) from (" + statement + ")" + (NamesDerivedTable(d.kind) ? " VORPA" : "");
-  const Text table = TableOf(folder, d);
+Text SourceOpen_CountQuery(const std::string& folder, const DataSourceSettings& settings, const Text& statement) {
+  if (settings.kind == kSourceMySql) return {};
+  if (!statement.empty() && DataSource_TakesStatement(settings.kind))
+    return "select count(*) from (" + statement + ")" + (NamesDerivedTable(settings.kind) ? " VORPA" : "");
+  const Text table = TableOf(folder, settings);
   return table.empty() ? Text() : "select count(*) from " + table;
 }
 

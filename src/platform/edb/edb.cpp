@@ -317,10 +317,10 @@ void EdbEngine::CloseEverything() {
 
 EdbEngine::OpenFile* EdbEngine::Current() const { return current_; }
 
-bool EdbEngine::LoadRecord(OpenFile& file, std::int64_t afterRecno) {
+bool EdbEngine::LoadRecord(OpenFile& file, std::int64_t fromRecno) {
   sqlite3_stmt* stmt = file.next->get();
   sqlite3_reset(stmt);
-  sqlite3_bind_int64(stmt, 1, afterRecno);
+  sqlite3_bind_int64(stmt, 1, fromRecno);
   file.values.clear();
   lastError_.clear();
   if (const int rc = sqlite3_step(stmt); rc != SQLITE_ROW) {
@@ -331,7 +331,7 @@ bool EdbEngine::LoadRecord(OpenFile& file, std::int64_t afterRecno) {
     return false;
   }
   file.recno = sqlite3_column_int64(stmt, 0);
-  if (file.recno <= afterRecno) {
+  if (file.recno <= fromRecno) {
     // Pages that lead back to earlier records: the walk would never end.
     lastError_ = "the records' pages are damaged";
     file.position = 0;

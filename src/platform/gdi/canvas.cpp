@@ -661,7 +661,9 @@ bool Canvas::FillKeptRects(KeptIdentity kept, const std::optional<Rect>& ground,
   return fill != nullptr;
 }
 void Canvas::Ellipse(int x1, int y1, int x2, int y2) { dc_.Ellipse({x1, y1, x2, y2}); }
-void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cw, int ch) { dc_.RoundRect({x1, y1, x2, y2}, cw, ch); }
+void Canvas::RoundRect(int x1, int y1, int x2, int y2, int cornerWidth, int cornerHeight) {
+  dc_.RoundRect({x1, y1, x2, y2}, cornerWidth, cornerHeight);
+}
 void Canvas::Polygon(const std::vector<Point>& points) { dc_.Polygon(points); }
 void Canvas::Text(int x, int y, const std::string& text) { dc_.TextOut({x, y}, text); }
 int Canvas::TextWidth(const std::string& text) { return dc_.GetTextExtent(text).cx; }

@@ -568,18 +568,18 @@ int Dib_GetBits(const BitmapObject& bitmap, int start, int lines, DibHeader& hea
   return rows;
 }
 
-void Bmp_PutHeader(std::uint8_t* at, const DibHeader& h) {
-  Put32(at, h.size);
-  Put32(at + 4, std::uint32_t(h.width));
-  Put32(at + 8, std::uint32_t(h.height));
-  Put16(at + 12, h.planes);
-  Put16(at + 14, h.bitCount);
-  Put32(at + 16, h.compression);
-  Put32(at + 20, h.imageSize);
-  Put32(at + 24, std::uint32_t(h.xPelsPerMeter));
-  Put32(at + 28, std::uint32_t(h.yPelsPerMeter));
-  Put32(at + 32, h.clrUsed);
-  Put32(at + 36, h.clrImportant);
+void Bmp_PutHeader(std::uint8_t* at, const DibHeader& header) {
+  Put32(at, header.size);
+  Put32(at + 4, std::uint32_t(header.width));
+  Put32(at + 8, std::uint32_t(header.height));
+  Put16(at + 12, header.planes);
+  Put16(at + 14, header.bitCount);
+  Put32(at + 16, header.compression);
+  Put32(at + 20, header.imageSize);
+  Put32(at + 24, std::uint32_t(header.xPelsPerMeter));
+  Put32(at + 28, std::uint32_t(header.yPelsPerMeter));
+  Put32(at + 32, header.clrUsed);
+  Put32(at + 36, header.clrImportant);
 }
 
 void Bmp_PutFileHeader(std::uint8_t* at, std::size_t fileBytes, std::size_t colourTableBytes, const DibHeader& header) {

@@ -5,8 +5,12 @@
 
 namespace kv {
 
-QColor Colour_ToQColor(Colour c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-Colour Colour_FromQColor(const QColor& c) { return Colour(c.red() | (c.green() << 8) | (c.blue() << 16)); }
+QColor Colour_ToQColor(Colour colour) {
+  return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+}
+Colour Colour_FromQColor(const QColor& colour) {
+  return Colour(colour.red() | (colour.green() << 8) | (colour.blue() << 16));
+}
 
 ColourPicker::ColourPicker(QWidget* parent) : QToolButton(parent) {
   setFixedSize(48, 20);

@@ -583,11 +583,12 @@ int PenaltyOf(const std::uint8_t* m, int n) {
 
 }  // namespace
 
-int QrCode_Penalty(const std::vector<std::uint8_t>& modules, int n) {
-  if (n <= 0 || n > 177 || modules.size() < static_cast<std::size_t>(n) * static_cast<std::size_t>(n)) return 0;
-  if (n <= 64 - 14) return PenaltyOf<1>(modules.data(), n);
-  if (n <= 128 - 14) return PenaltyOf<2>(modules.data(), n);
-  return PenaltyOf<3>(modules.data(), n);
+int QrCode_Penalty(const std::vector<std::uint8_t>& modules, int size) {
+  if (size <= 0 || size > 177 || modules.size() < static_cast<std::size_t>(size) * static_cast<std::size_t>(size))
+    return 0;
+  if (size <= 64 - 14) return PenaltyOf<1>(modules.data(), size);
+  if (size <= 128 - 14) return PenaltyOf<2>(modules.data(), size);
+  return PenaltyOf<3>(modules.data(), size);
 }
 
 std::optional<QrSymbol> QrCode_Build(int level, int version, bool autoEnlarge, int mask,
