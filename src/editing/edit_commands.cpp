@@ -1,6 +1,9 @@
 #include "editing/edit_commands.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <optional>
 
 #include "data/binding/binding_lists.h"
 #include "editing/clipboard.h"
@@ -14,10 +17,14 @@
 #include "interaction/tracking.h"
 #include "label_draw/label_redraw.h"
 #include "model/app_services.h"
+#include "model/data_links.h"
+#include "model/design_view.h"
 #include "model/global_state.h"
+#include "model/layer_list.h"
 #include "model/translation.h"
 #include "model/ui_service.h"
 #include "platform/text.h"
+#include "storage/stored_label.h"
 #include "undo/undo_history.h"
 
 namespace kv {
@@ -149,15 +156,69 @@ void Edit_ClearClipboard(LabelDocument& doc) {
   Ui_MessageBox(Lang_Translate(Text_Utf8ToGbk("清空剪贴板完毕！")), kMbOk | kMbIconInformation);
 }
 
+namespace {
+
+// An undo (-1) or redo (+1) of a step that changed a few objects or the
+// selection alone repaints what those objects covered and cover and the
+// marks, and shows the current object's boxes and page; any other step (or
+// one that changes a data source, which the source lists show) refreshes
+// the whole designer.
+void StepHistory(LabelDocument& doc, int direction) {
+  // More objects than a repaint repairs are redrawn whole anyway.
+  constexpr std::size_t kMostRepaired = 32;
+  std::optional<SnapshotObjectsStep> step = UndoHistory::ObjectsStep(doc, direction, kMostRepaired);
+  const auto touchesSource = [&] {
+    for (std::size_t k = 0; k < step->indices.size(); ++k) {
+      const LabelObject* now = doc.labelObjects.At(step->indices[k]);
+      if (step->objects[k].body.kind == kKindDataSource || (now && now->body.kind == kKindDataSource)) return true;
+    }
+    return false;
+  };
+  if (!step || touchesSource()) {
+    if (direction < 0) UndoHistory::Undo(doc);
+    else UndoHistory::Redo(doc);
+    return;
+  }
+  const bool sameSelection =
+      step->currentObjectIndex == doc.currentObjectIndex && step->selectedObjects == doc.selectedObjects;
+  const ObjectsDamage damage = LabelEditor::DamageOf(DesignView_Of(doc), step->indices);
+  UndoHistory::TakeObjectsStep(doc, direction, std::move(*step));
+  const DesignView view = DesignView_Of(doc);
+  // A restored binding to a source or field that is gone is dropped, as the
+  // whole refresh drops it; an object it changed beyond the step's has the
+  // whole label drawn again.
+  bool beyond = false;
+  for (int i : DataBind_RevalidateObjects(doc.labelObjects))
+    beyond = beyond || !std::binary_search(damage.indices.begin(), damage.indices.end(), i);
+  if (beyond) {
+    LabelEditor::Redraw(view);
+  } else {
+    LabelEditor::RepaintChanged(view, damage);
+    if (!sameSelection) LabelEditor::RedrawMarks(view);
+  }
+  // The layer list chooses the current object's entry, or the page's.
+  LayerList& list = state().layerList;
+  if (doc.currentObjectIndex == 0 || !LabelEditor::SelectLayerComboEntry(doc.currentObjectIndex))
+    list.selected = doc.currentObjectIndex == 0 ? static_cast<int>(list.entries.size()) - 1 : 0;
+  if (LayerList_Hooks().changed) LayerList_Hooks().changed(list);
+  if (const LabelObject* o = doc.labelObjects.At(doc.currentObjectIndex)) Host().ShowObjectProperties(o->body.kind);
+  else Host().ShowLabelPagePanel();
+  Host().LoadCurrentBounds();
+  LabelEditor::ShowPosition(doc);
+  Host().FocusCanvas();
+}
+
+}  // namespace
+
 void Edit_Undo(LabelDocument& doc) {
   if (!Ready(doc) || Host().ParagraphEditorVisible()) return;
-  UndoHistory::Undo(doc);
+  StepHistory(doc, -1);
   Host().CanvasChanged();
 }
 
 void Edit_Redo(LabelDocument& doc) {
   if (!Ready(doc) || Host().ParagraphEditorVisible()) return;
-  UndoHistory::Redo(doc);
+  StepHistory(doc, 1);
   Host().CanvasChanged();
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/common_records.h"
 #include "model/label_object.h"
@@ -18,10 +19,27 @@
 
 namespace kv {
 
+// Where the parts of an undo snapshot begin (0-based byte offsets), as its
+// writer put them: a step between two snapshots that differ only in a few
+// objects and the selection reads those objects alone.
+struct SnapshotLayout {
+  std::uint32_t current = 0;  // the current object, then the selection
+  std::uint32_t path = 0;     // the file path, then the page
+  std::uint32_t objects = 0;  // the object count
+  // Each object's first byte, then the end of the last (the print settings).
+  std::vector<std::uint32_t> objectStarts;
+  bool operator==(const SnapshotLayout&) const = default;
+};
+
 // The undo history's records: snapshots of the document, the one the label
 // stands at (1-based, 0 none), how many are kept.
 struct UndoRecords {
   List<Bytes> snapshots;
+  // The layout of each snapshot, by number; known only while there are as
+  // many as snapshots (an empty layout: unknown).
+  List<SnapshotLayout> layouts;
+  // The present document written for a step's comparison, kept for its room.
+  Bytes present;
   std::int32_t snapshotPosition = 0;
   std::int32_t undoLimit = 0;
   bool snapshotsSuspended = false;

@@ -65,6 +65,18 @@ void LayerList_Fill(LayerList& list, const List<LabelObject>& objects) {
   list.entries.push_back({Caption_PageEntryText(), 0});
 }
 
+void LayerList_UpdateEntries(LayerList& list, const List<LabelObject>& objects, const std::vector<int>& indices) {
+  const std::size_t count = std::size_t(objects.Count());
+  if (list.entries.size() != count + 1) return LayerList_Fill(list, objects);
+  for (int i : indices) {
+    const LabelObject* object = objects.At(i);
+    if (!object) continue;
+    LayerEntry& entry = list.entries[count - std::size_t(i)];
+    if (entry.objectIndex != i) return LayerList_Fill(list, objects);
+    entry.text = Caption_EntryText(object->caption, object->body.alias);
+  }
+}
+
 void LayerList_RemoveObjects(LayerList& list, const std::vector<bool>& marked) {
   // below[i]: how many marked objects lie below object i.
   std::vector<int> below(marked.size() + 1, 0);

@@ -51,6 +51,11 @@ struct LabelObject;
 // the label-page entry; one pass, whatever the number of objects.
 void LayerList_Fill(LayerList& list, const List<LabelObject>& objects);
 
+// Writes the entries of these objects (1-based) anew from their captions;
+// the list must hold one entry per object of the list, as Fill makes it
+// (else it is filled anew).
+void LayerList_UpdateEntries(LayerList& list, const List<LabelObject>& objects, const std::vector<int>& indices);
+
 // Takes out, in one pass, the entries of the marked objects (Positions_Marks)
 // and lets the others follow their objects down past the removed ones.
 void LayerList_RemoveObjects(LayerList& list, const std::vector<bool>& marked);

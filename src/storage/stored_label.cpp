@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -85,10 +87,17 @@ void PrefetchAhead(const std::vector<LabelObject>& items, std::size_t k) {
 // The object list. Loading charges every object its size in memory against
 // a budget that grows with the file (kObjectMemoryBase) and stops at the end
 // of the data; false when the count or the objects exceed the budget.
-template <typename Ar, typename Objects>
-bool WalkObjects(Ar& ar, Objects& objects) {
+// Saving, objectStarted is called before each object is written.
+struct NoMark {
+  void operator()() const {}
+};
+template <typename Ar, typename Objects, typename Mark = NoMark>
+bool WalkObjects(Ar& ar, Objects& objects, Mark&& objectStarted = {}) {
   if constexpr (!Ar::kLoading) {
-    ar.N(objects, kMinObjectEntryBytes, [&](const LabelObject& o) { LabelFile_WalkObject(ar, o); });
+    ar.N(objects, kMinObjectEntryBytes, [&](const LabelObject& o) {
+      objectStarted();
+      LabelFile_WalkObject(ar, o);
+    });
   } else {
     LabelReader& r = ar.reader();
     const std::int32_t count = r.Count(kMinObjectEntryBytes);
@@ -159,19 +168,25 @@ bool WalkBody(Ar& ar, Doc& doc, Time& modifiedTime) {
 }
 
 // An undo snapshot: the information from the work name on, with the
-// password as held, then the body without the zoom.
+// password as held, then the body without the zoom. mark(part) is called
+// where each part of the layout begins (part: the member, or nullptr before
+// each object).
 template <typename Ar, typename Info, typename Current, typename Selection, typename Path, typename Page,
-          typename Objects, typename Print, typename Guides>
+          typename Objects, typename Print, typename Guides, typename Mark>
 bool WalkSnapshot(Ar& ar, Info& info, Current& current, Selection& selection, Path& path, Page& page,
-                  Objects& objects, Print& print, Guides& guides) {
+                  Objects& objects, Print& print, Guides& guides, Mark&& mark) {
   WalkInformation(ar, info, info.password);
   ar.T(info.createdTime);
   ar.T(info.modifiedTime);
+  mark(&SnapshotLayout::current);
   ar.I(current);
   ar.N(selection, 4, [&](auto& index) { ar.I(index); });
+  mark(&SnapshotLayout::path);
   ar.T(path);
   WalkPage(ar, page);
-  if (!WalkObjects(ar, objects)) return false;
+  mark(&SnapshotLayout::objects);
+  if (!WalkObjects(ar, objects, [&] { mark(nullptr); })) return false;
+  mark(nullptr);
   LabelFile_WalkPrintSettings(ar, print);
   ar.N(guides, 8, [&](auto& g) {
     ar.I(g.orientation);
@@ -182,16 +197,89 @@ bool WalkSnapshot(Ar& ar, Info& info, Current& current, Selection& selection, Pa
 
 }  // namespace
 
-Bytes LabelSnapshot_Write(const LabelDocument& doc, List<SharedBytes>& picturePool, Bytes room) {
+Bytes LabelSnapshot_Write(const LabelDocument& doc, List<SharedBytes>& picturePool, Bytes room,
+                          SnapshotLayout* layout) {
   Bytes out = std::move(room);
   out.clear();
   out.reserve(1024 + doc.labelObjects.Items().size() * 256);
   LabelWriter w(out);
   LabelSaving ar(w, &picturePool);
   const Text path = StoredLabel_PathText(doc);
+  if (layout) {
+    *layout = {};
+    layout->objectStarts.reserve(doc.labelObjects.Items().size() + 1);
+  }
+  const auto mark = [&](std::uint32_t SnapshotLayout::*part) {
+    if (!layout) return;
+    const auto at = static_cast<std::uint32_t>(std::min<std::size_t>(out.size(), UINT32_MAX));
+    if (part) layout->*part = at;
+    else layout->objectStarts.push_back(at);
+  };
   WalkSnapshot(ar, doc.labelFileInfo, doc.currentObjectIndex, doc.selectedObjects, path, doc.labelPage,
-               doc.labelObjects, doc.printSettings, doc.guideLines);
+               doc.labelObjects, doc.printSettings, doc.guideLines, mark);
+  // Offsets past 4 GiB are not kept: such a snapshot has no layout.
+  if (layout && out.size() >= UINT32_MAX) *layout = {};
   return out;
+}
+
+namespace {
+
+// Whether bytes [begin, end) of a and of b are the same.
+bool SameRange(const Bytes& a, std::size_t aBegin, std::size_t aEnd, const Bytes& b, std::size_t bBegin,
+               std::size_t bEnd) {
+  return aEnd - aBegin == bEnd - bBegin && aEnd <= a.size() && bEnd <= b.size() &&
+         std::memcmp(a.data() + aBegin, b.data() + bBegin, aEnd - aBegin) == 0;
+}
+
+// A layout that can be the one of these bytes.
+bool Fits(const Bytes& bytes, const SnapshotLayout& l) {
+  if (l.objectStarts.empty() || !(l.current <= l.path && l.path <= l.objects && l.objects < l.objectStarts.front()))
+    return false;
+  return std::is_sorted(l.objectStarts.begin(), l.objectStarts.end()) && l.objectStarts.back() <= bytes.size();
+}
+
+}  // namespace
+
+bool LabelSnapshot_ObjectsStep(const Bytes& from, const SnapshotLayout& fromLayout, const Bytes& to,
+                               const SnapshotLayout& toLayout, const List<SharedBytes>& picturePool,
+                               std::size_t most, SnapshotObjectsStep& step) {
+  step = {};
+  if (!Fits(from, fromLayout) || !Fits(to, toLayout) ||
+      fromLayout.objectStarts.size() != toLayout.objectStarts.size())
+    return false;
+  const SnapshotLayout& f = fromLayout;
+  const SnapshotLayout& t = toLayout;
+  // Everything but the current object, the selection and the objects is the same.
+  if (!SameRange(from, 0, f.current, to, 0, t.current) ||
+      !SameRange(from, f.path, f.objectStarts.front(), to, t.path, t.objectStarts.front()) ||
+      !SameRange(from, f.objectStarts.back(), from.size(), to, t.objectStarts.back(), to.size()))
+    return false;
+  const std::size_t count = f.objectStarts.size() - 1;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (SameRange(from, f.objectStarts[k], f.objectStarts[k + 1], to, t.objectStarts[k], t.objectStarts[k + 1]))
+      continue;
+    if (step.indices.size() == most) return false;
+    step.indices.push_back(static_cast<int>(k + 1));
+  }
+  try {
+    LabelReader r(to, std::int64_t(t.current) + 1, kLabelFileVersion);
+    LabelLoading ar(r, LabelReadOptions{}, &picturePool);
+    ar.I(step.currentObjectIndex);
+    ar.N(step.selectedObjects, 4, [&](auto& index) { ar.I(index); });
+    if (r.position() != std::int64_t(t.path) + 1) return false;
+    step.objects.resize(step.indices.size());
+    for (std::size_t k = 0; k < step.indices.size(); ++k) {
+      const std::size_t at = std::size_t(step.indices[k] - 1);
+      r.set_position(std::int64_t(t.objectStarts[at]) + 1);
+      LabelFile_WalkObject(ar, step.objects[k]);
+      // Each object is read exactly to where the next begins.
+      if (r.position() != std::int64_t(t.objectStarts[at + 1]) + 1) return false;
+    }
+  } catch (const std::bad_alloc&) {
+    step = {};
+    return false;
+  }
+  return true;
 }
 
 bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& picturePool, StoredLabel& doc) {
@@ -203,7 +291,7 @@ bool LabelSnapshot_Read(const Bytes& snapshot, const List<SharedBytes>& pictureP
     // A snapshot is read exactly as it was written: to its last byte, and
     // not one past it.
     return WalkSnapshot(ar, doc.info, doc.currentObjectIndex, doc.selectedObjects, doc.labelFilePath, doc.page,
-                        doc.objects, doc.printSettings, doc.guideLines) &&
+                        doc.objects, doc.printSettings, doc.guideLines, [](std::uint32_t SnapshotLayout::*) {}) &&
            r.position() == static_cast<std::int64_t>(snapshot.size()) + 1;
   } catch (const std::bad_alloc&) {
     doc.objects.Clear();

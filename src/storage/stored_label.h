@@ -71,7 +71,25 @@ bool LabelFile_ReadDocument(const Bytes& bytes, StoredLabel& doc, const LabelRea
 // (a picture the pool lacks is appended to it), and the cached rendering of
 // two-dimensional barcodes. Written from doc, into the storage of room (its
 // bytes dropped), which a snapshot let go can hand on.
-Bytes LabelSnapshot_Write(const LabelDocument& doc, List<SharedBytes>& picturePool, Bytes room = {});
+// With layout, where its parts begin goes there (an empty layout past 4 GiB).
+Bytes LabelSnapshot_Write(const LabelDocument& doc, List<SharedBytes>& picturePool, Bytes room = {},
+                          SnapshotLayout* layout = nullptr);
+// What a step from snapshot `from` (the document as it is) to snapshot `to`
+// changes, when the two differ only in the current object, the selection and
+// at most `most` objects, the same number of them: the indices (1-based,
+// ascending) of the objects that differ, those objects read from `to`, and
+// its current object and selection.
+struct SnapshotObjectsStep {
+  std::vector<int> indices;
+  std::vector<LabelObject> objects;
+  std::int32_t currentObjectIndex = 0;
+  List<std::int32_t> selectedObjects;
+};
+// False, with step empty, when they differ in more, a layout does not fit
+// its bytes, or an object cannot be read.
+bool LabelSnapshot_ObjectsStep(const Bytes& from, const SnapshotLayout& fromLayout, const Bytes& to,
+                               const SnapshotLayout& toLayout, const List<SharedBytes>& picturePool,
+                               std::size_t most, SnapshotObjectsStep& step);
 // Reads a snapshot into doc. The caller fills doc.info, doc.page and
 // doc.printSettings first: the snapshot overwrites only what it holds (the
 // information from the work name on, the page, the print settings with the

@@ -37,10 +37,13 @@ int RecordSnapshot(LabelDocument& doc) {
   // the largest of them hands its storage on to the new snapshot, whose pages
   // are then written over rather than fresh.
   Bytes room;
+  // The layouts follow the snapshots; any the list lost track of are unknown.
+  h.layouts.Items().resize(h.snapshots.Items().size());
   const auto drop = [&](int n) {
     Bytes& gone = *h.snapshots.At(n);
     if (gone.capacity() > room.capacity()) room.swap(gone);
     h.snapshots.Remove(n);
+    h.layouts.Remove(n);
   };
   while (h.snapshots.Count() > h.snapshotPosition) drop(h.snapshots.Count());
   bool dropped = false;
@@ -61,10 +64,12 @@ int RecordSnapshot(LabelDocument& doc) {
     room.clear();
     room.reserve(last + last / 16);
   }
-  Bytes snapshot = LabelSnapshot_Write(doc, doc.undo.picturePool, std::move(room));
+  SnapshotLayout layout;
+  Bytes snapshot = LabelSnapshot_Write(doc, doc.undo.picturePool, std::move(room), &layout);
   // The snapshot is kept once, near its own size.
   if (snapshot.capacity() - snapshot.size() > snapshot.size() / 8) snapshot.shrink_to_fit();
   h.snapshots.Append(std::move(snapshot));
+  h.layouts.Append(std::move(layout));
   h.snapshotPosition = h.snapshots.Count();
   return 1;
 }
@@ -101,6 +106,39 @@ int RestoreSnapshot(LabelDocument& doc, std::int32_t n) {
   return 1;
 }
 
+namespace {
+
+// The snapshot a step back (-1) or forward (+1) restores; 0 when there is
+// none to restore.
+int StepTarget(const UndoRecords& h, int direction) {
+  const int at = h.snapshotPosition;
+  if (at == 0) return 0;
+  if (direction < 0) return at >= 2 ? at - 1 : 0;
+  return at < h.undoLimit && at < h.snapshots.Count() ? at + 1 : 0;
+}
+
+// The position, the buttons and the modified flag after a step to its
+// restored snapshot.
+void Stepped(LabelDocument& doc, int direction) {
+  UndoRecords& h = doc.undo;
+  h.snapshotPosition += direction < 0 ? -1 : 1;
+  Toolbar_EnableUndo();
+  if (direction < 0) {
+    Toolbar_EnableRedo();
+    if (h.snapshotPosition == 1) {
+      // Back at the first snapshot: unmodified only while it is the saved state.
+      if (h.firstSnapshotSaved) doc.labelModified = false;
+      Toolbar_DisableUndo();
+    }
+  } else {
+    doc.labelModified = true;
+    if (h.snapshotPosition < h.snapshots.Count()) Toolbar_EnableRedo();
+    else Toolbar_DisableRedo();
+  }
+}
+
+}  // namespace
+
 void Undo(LabelDocument& doc) {
   GlobalState& s = state();
   UndoRecords& h = doc.undo;
@@ -111,16 +149,9 @@ void Undo(LabelDocument& doc) {
     return;
   }
   // A snapshot that cannot be read leaves the label and the position as they are.
-  if (!RestoreSnapshot(doc, h.snapshotPosition - 1)) return;
-  --h.snapshotPosition;
-  Toolbar_EnableUndo();
-  Toolbar_EnableRedo();
+  if (!RestoreSnapshot(doc, StepTarget(h, -1))) return;
+  Stepped(doc, -1);
   Refresh();
-  if (h.snapshotPosition == 1) {
-    // Back at the first snapshot: unmodified only while it is the saved state.
-    if (h.firstSnapshotSaved) doc.labelModified = false;
-    Toolbar_DisableUndo();
-  }
 }
 
 void Redo(LabelDocument& doc) {
@@ -131,14 +162,46 @@ void Redo(LabelDocument& doc) {
     Toolbar_DisableRedo();
     return;
   }
-  if (h.snapshotPosition >= h.snapshots.Count()) return;
-  if (!RestoreSnapshot(doc, h.snapshotPosition + 1)) return;
-  ++h.snapshotPosition;
-  doc.labelModified = true;
-  Toolbar_EnableUndo();
-  if (h.snapshotPosition < h.snapshots.Count()) Toolbar_EnableRedo();
-  else Toolbar_DisableRedo();
+  const int target = StepTarget(h, 1);
+  if (target == 0 || !RestoreSnapshot(doc, target)) return;
+  Stepped(doc, 1);
   Refresh();
+}
+
+std::optional<SnapshotObjectsStep> ObjectsStep(LabelDocument& doc, int direction, std::size_t most) {
+  UndoRecords& h = doc.undo;
+  const int to = StepTarget(h, direction);
+  if (to == 0 || h.layouts.Count() != h.snapshots.Count()) return std::nullopt;
+  const Bytes& target = *h.snapshots.At(to);
+  const SnapshotLayout& targetLayout = *h.layouts.At(to);
+  // A step whose two snapshots differ in more is taken whole at once.
+  SnapshotObjectsStep step;
+  const int at = h.snapshotPosition;
+  if (!LabelSnapshot_ObjectsStep(*h.snapshots.At(at), *h.layouts.At(at), target, targetLayout, h.picturePool, most,
+                                 step))
+    return std::nullopt;
+  // The step is taken from the document as it is, whatever changed since
+  // the snapshot it stands at: it is written as a snapshot and compared.
+  SnapshotLayout layout;
+  h.present = LabelSnapshot_Write(doc, h.picturePool, std::move(h.present), &layout);
+  if (!LabelSnapshot_ObjectsStep(h.present, layout, target, targetLayout, h.picturePool, most, step))
+    return std::nullopt;
+  return step;
+}
+
+void TakeObjectsStep(LabelDocument& doc, int direction, SnapshotObjectsStep&& step) {
+  for (std::size_t k = 0; k < step.indices.size(); ++k)
+    if (LabelObject* o = doc.labelObjects.At(step.indices[k])) std::swap(*o, step.objects[k]);
+  doc.currentObjectIndex = step.currentObjectIndex;
+  doc.selectedObjects = std::move(step.selectedObjects);
+  // As a whole restore leaves them: a current object restores no
+  // multi-selection, and no guide line stays grabbed.
+  if (doc.currentObjectIndex > 0) doc.selectedObjects.Clear();
+  doc.grabbedGuide = 0;
+  LayerList& list = state().layerList;
+  LayerList_UpdateEntries(list, doc.labelObjects, step.indices);
+  list.enabled = true;
+  Stepped(doc, direction);
 }
 
 void SetUndoSteps(LabelDocument& doc, std::int32_t steps) {

@@ -5,8 +5,11 @@
 #pragma once
 
 #include "model/label_document.h"
+#include "storage/stored_label.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace kv::UndoHistory {
 
@@ -21,6 +24,18 @@ int RecordSnapshot(LabelDocument& doc);
 int RestoreSnapshot(LabelDocument& doc, std::int32_t n);
 void Undo(LabelDocument& doc);
 void Redo(LabelDocument& doc);
+// An undo (direction -1) or redo (+1) that changes at most `most` objects of
+// the document as it is (compared with the snapshot the step restores), and
+// perhaps the current object and the selection, nothing else: what it puts
+// in place. Nothing when the step changes more,
+// cannot be taken or its snapshots' layouts are unknown (then Undo or Redo
+// take it, refreshing the whole designer).
+std::optional<SnapshotObjectsStep> ObjectsStep(LabelDocument& doc, int direction, std::size_t most);
+// Takes a step ObjectsStep gave: its objects, current object and selection
+// in place, the layer list's entries of those objects written anew, the
+// position, buttons and modified flag as Undo or Redo leave them. The
+// designer is not refreshed: the caller repaints what the step changed.
+void TakeObjectsStep(LabelDocument& doc, int direction, SnapshotObjectsStep&& step);
 // How many edits can be undone ([Undo] once): the history keeps steps + 1
 // snapshots, the present document and one before each step (below 0 counts
 // as 0); takes effect at the next recording.

@@ -58,6 +58,8 @@
 #include "platform/text.h"
 #include "label_draw/label_redraw.h"
 #include "storage/label_store.h"
+#include "storage/stored_label.h"
+#include "model/layer_list.h"
 #include "undo/undo_history.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -322,6 +324,96 @@ TEST_F(CanvasInteractionTest, ATypedEditRepaintsWhatAWholeRedrawShows) {
     c.edit();
     ASSERT_FALSE(*Objects_At(TestDoc(), c.index) == before);
     ExpectPartOfAWholeRedraw();
+  }
+}
+
+// An undo or a redo of a step that changed a few objects or the selection,
+// started by its key, its menu entry or its toolbar button, repaints only
+// what those objects covered and cover, and leaves the document, the layer
+// list and the picture a whole restore gives: also when the selection moved
+// on after the step, which no snapshot holds.
+TEST_F(CanvasInteractionTest, AnUndoOfAFewObjectsRepaintsWhatAWholeRestoreShows) {
+  window_->resize(1800, 1000);  // wide enough for the toolbars' buttons
+  QApplication::processEvents();
+  const auto trigger = [&](const char* name) {
+    QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
+    ASSERT_NE(a, nullptr) << name;
+    a->trigger();
+  };
+  const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    canvas_->setFocus();
+    QTest::keyClick(canvas_, k, modifiers);
+  };
+  // Each way of starting an undo and a redo.
+  const std::function<void()> undo[] = {[&] { key(Qt::Key_Z, Qt::ControlModifier); },
+                                        [&] { trigger("撤消(&U)"); }, [&] { trigger("工具条_撤消"); }};
+  const std::function<void()> redo[] = {[&] { key(Qt::Key_Y, Qt::ControlModifier); },
+                                        [&] { trigger("重做(&R)"); }, [&] { trigger("工具条_重做"); }};
+  auto* layerBox = window_->findChild<QComboBox*>(QStringLiteral("图层组合框"));
+  ASSERT_NE(layerBox, nullptr);
+  struct Case {
+    const char* what;
+    int index;
+    float x, y;  // label point the object is clicked at
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"a drag of the barcode", 5, 4000, 3400, [&] { Drag(canvas_, At(4000, 3400), At(4000, 3400) + QPoint(-45, -15)); }},
+      {"the rectangle's border on its page", 1, 800, 800,
+       [&] {
+         auto* e = window_->findChild<QLineEdit*>(QStringLiteral("矩形边框粗细"));
+         ASSERT_NE(e, nullptr);
+         e->setFocus();
+         e->setText(QStringLiteral("9"));
+         QTest::keyClick(e, Qt::Key_Return);
+       }},
+      {"an arrow key on the turned text", 8, 5700, 800, [&] { key(Qt::Key_Right); }},
+      {"select all", 7, 5000, 2400, [&] { key(Qt::Key_A, Qt::ControlModifier); }},
+      {"a drag of the 2-D symbol, then a click on the rectangle", 7, 5000, 2400,
+       [&] {
+         Drag(canvas_, At(5000, 2400), At(5000, 2400) + QPoint(-40, 10));
+         Click(At(800, 800));
+         ASSERT_EQ(TestDoc().currentObjectIndex, 1);
+       }},
+  };
+  // The document as a whole restore of the snapshot it stands at leaves it,
+  // and the picture.
+  const auto expectRestored = [&] {
+    List<SharedBytes> pool = TestDoc().undo.picturePool;
+    EXPECT_EQ(LabelSnapshot_Write(TestDoc(), pool), *TestDoc().undo.snapshots.At(TestDoc().undo.snapshotPosition));
+    LayerList filled;
+    LayerList_Fill(filled, TestDoc().labelObjects);
+    EXPECT_EQ(state().layerList.entries, filled.entries);
+    EXPECT_EQ(layerBox->count(), int(filled.entries.size()));
+    EXPECT_EQ(layerBox->currentData().toInt(), TestDoc().currentObjectIndex);
+    ExpectPartOfAWholeRedraw();
+  };
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(ClickAmongOverlapping(c.x, c.y, c.index));
+    UndoHistory::ResetHistoryClean(TestDoc());  // as after opening this label
+    const List<LabelObject> opened = TestDoc().labelObjects;
+    c.edit();
+    ASSERT_EQ(TestDoc().undo.snapshotPosition, 2);
+    const List<LabelObject> edited = TestDoc().labelObjects;
+    const List<std::int32_t> editedSelection = TestDoc().selectedObjects;
+    const int editedCurrent = TestDoc().currentObjectIndex;
+    undo[k % 3]();
+    EXPECT_EQ(TestDoc().undo.snapshotPosition, 1);
+    EXPECT_TRUE(TestDoc().labelObjects == opened);
+    EXPECT_EQ(TestDoc().currentObjectIndex, c.index);
+    EXPECT_TRUE(TestDoc().selectedObjects.Empty());
+    expectRestored();
+    PageView_Window().Redraw();  // the check took the canvases' pictures apart
+    redo[(k + 1) % 3]();
+    EXPECT_EQ(TestDoc().undo.snapshotPosition, 2);
+    EXPECT_TRUE(TestDoc().labelObjects == edited);
+    if (std::string(c.what).find("click") == std::string::npos) {
+      EXPECT_EQ(TestDoc().currentObjectIndex, editedCurrent);
+      EXPECT_TRUE(TestDoc().selectedObjects == editedSelection);
+    }
+    expectRestored();
   }
 }
 
