@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
       expect(before < placed, "arrow key, one object");
       timed("undo of it (Ctrl+Z)", [&] { key(Qt::Key_Z, Qt::ControlModifier); });
       expect(doc.labelObjects.At(dragged)->body.points.At(1)->x == placed, "undo of the arrow, one object");
-      key(Qt::Key_Y, Qt::ControlModifier);
+      timed("redo of it (Ctrl+Y)", [&] { key(Qt::Key_Y, Qt::ControlModifier); });
       expect(doc.labelObjects.At(dragged)->body.points.At(1)->x == before, "redo of the arrow, one object");
       const kv::LabelObject& held = *doc.labelObjects.At(dragged);
       const QPoint middle = At((held.body.points.At(1)->x + held.body.points.At(2)->x) / 2,
