@@ -280,6 +280,26 @@ int main(int argc, char** argv) {
       expect(doc.labelObjects.Count() == 2 * count, "paste");
       timed("undo paste (Ctrl+Z)", [&] { key(Qt::Key_Z, Qt::ControlModifier); });
       expect(doc.labelObjects.Count() == count, "undo of the paste");
+      // A rubber band from the gap beside one cell to the gap beside another
+      // chooses the 25 x 40 objects between them (fewer on a smaller label),
+      // which are copied and pasted.
+      {
+        const std::array<double, 2> l = LabelAt(centre);
+        const int columns = Columns(count), rows = (count + columns - 1) / columns;
+        const int row = std::clamp(int(l[1] / kCellH) - 20, 0, rows - 1);
+        const int column = std::clamp(int(l[0] / kCellW) - 12, 0, columns - 1);
+        const int lastRow = std::min(row + 39, rows - 1), lastColumn = std::min(column + 24, columns - 1);
+        const QPoint from = At(column * kCellW - 50, row * kCellH - 50);
+        const QPoint to = At(lastColumn * kCellW + kObjectW + 50, lastRow * kCellH + kObjectH + 50);
+        drag(from, to - from);
+        const int chosen = doc.selectedObjects.Count();
+        expect(chosen > 1, "a rubber band's choice");
+        key(Qt::Key_C, Qt::ControlModifier);
+        timed("paste 1,000 (Ctrl+V)", [&] { key(Qt::Key_V, Qt::ControlModifier); });
+        expect(doc.labelObjects.Count() == count + chosen, "paste of the rubber band's objects");
+        key(Qt::Key_Z, Qt::ControlModifier);
+        expect(doc.labelObjects.Count() == count, "undo of that paste");
+      }
       timed("click an empty spot", [&] { click(gap); });
       expect(doc.selectedObjects.Empty() && doc.currentObjectIndex == 0, "click an empty spot");
       timed("click an object", [&] { click(object); });
