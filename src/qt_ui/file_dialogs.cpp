@@ -85,24 +85,34 @@ QString QtUi_ChooseFile(QWidget* parent, FileChoice choice, const QString& title
       break;
   }
   if (!filter.empty()) dialog.setNameFilters(QtUi_FilterToQt(filter).split(QStringLiteral(";;")));
+  // The extension of the chosen type, which a name typed without one takes.
+  QStringList suffixes;
+  for (const FilterEntry& entry : FilterEntries(filter)) suffixes << EntrySuffix(entry);
+  const auto chosenSuffix = [&dialog, suffixes] { return suffixes.value(dialog.nameFilters().indexOf(dialog.selectedNameFilter())); };
   if (choice == FileChoice::kSave) {
-    // A name typed without an extension takes the chosen type's.
-    QStringList suffixes;
-    for (const FilterEntry& entry : FilterEntries(filter)) suffixes << EntrySuffix(entry);
     dialog.setDefaultSuffix(suffixes.value(0));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, suffixes](const QString& chosen) {
-      dialog.setDefaultSuffix(suffixes.value(dialog.nameFilters().indexOf(chosen)));
-    });
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, chosenSuffix] { dialog.setDefaultSuffix(chosenSuffix()); });
   } else if (choice == FileChoice::kOpen) {
     // The list shows the chosen type's files only; a typed name of another
-    // existing file (one saved without its extension) opens all the same.
+    // existing file (one saved without its extension) opens all the same,
+    // and a name typed without its extension opens the chosen type's file
+    // of that name. Qt would look for the bare name in the working folder,
+    // so the extension is offered only while the typed name is no file.
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
-    if (name && open)
-      QObject::connect(name, &QLineEdit::textChanged, &dialog, [&dialog, open](const QString& typed) {
-        if (!typed.isEmpty() && QFileInfo(dialog.directory(), typed).isFile()) open->setEnabled(true);
-      });
+    if (name && open) {
+      const auto follow = [&dialog, name, open, chosenSuffix] {
+        const QString typed = name->text();
+        const bool bareFile = !typed.isEmpty() && QFileInfo(dialog.directory(), typed).isFile();
+        dialog.setDefaultSuffix(bareFile ? QString() : chosenSuffix());
+        if (bareFile) open->setEnabled(true);
+      };
+      QObject::connect(name, &QLineEdit::textChanged, &dialog, follow);
+      QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+      dialog.setDefaultSuffix(suffixes.value(0));
+    }
   }
   if (!start.isEmpty()) {
     const QFileInfo info(start);

@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -19,9 +25,12 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "designer/main_window.h"
 #include "designer/program.h"
@@ -30,6 +39,9 @@
 #include "model/global_state.h"
 #include "model/label_document.h"
 #include "model/label_object.h"
+#include "model/ui_service.h"
+#include "platform/files.h"
+#include "qt_ui/qt_ui_service.h"
 #include "platform/text.h"
 #include "test_support.h"
 
@@ -39,29 +51,49 @@ namespace {
 // Long enough for the busiest machine; a condition met ends the wait at once.
 constexpr int kWaitMs = 60000;
 
-// Counts the mouse releases and key releases the application receives.
-class EventCounter : public QObject {
+// Counts the key presses that reach the application from the X server,
+// each once, whichever widget, shortcut or closed window Qt then hands it
+// to; and the button releases Qt hands to a window (the pointer's events
+// come through the X input extension, one window event each).
+class EventCounter : public QObject, public QAbstractNativeEventFilter {
  public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    // An X event's first byte is its type (the top bit: sent by a client).
+    constexpr std::uint8_t kKeyPress = 2;
+    if ((*static_cast<const std::uint8_t*>(message) & 0x7f) == kKeyPress) ++keyPresses;
+    return false;
+  }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched->isWidgetType()) {
-      if (event->type() == QEvent::MouseButtonRelease) ++releases;
-      if (event->type() == QEvent::KeyRelease) ++keyReleases;
-    }
+    if (event->type() == QEvent::MouseButtonRelease && qobject_cast<QWindow*>(watched)) ++releases;
     return false;
   }
   int releases = 0;
-  int keyReleases = 0;
+  int keyPresses = 0;
 };
+
+// Until the X events counted have been handled too: Qt reads an event and
+// hands it on in later turns of the loop.
+bool CountReached(const std::function<bool()>& reached) {
+  if (!QTest::qWaitFor(reached, kWaitMs)) return false;
+  QTest::qWait(20);
+  return true;
+}
 
 class XWindowTest : public test::StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "not on an X server";
+    qApp->installNativeEventFilter(&counter_);
     qApp->installEventFilter(&counter_);
     // As the program's start-up makes and shows it.
     window_ = Program_MakeDesigner();
     test::TestDoc_Use(&window_->Document());
+    // Real dialogs on a real screen, as the program's start-up has there.
+    ui_ = std::make_unique<QtUiService>();
+    ui_->SetParent(window_.get());
+    Ui_SetService(ui_.get());
     MainWindow_LoadViewSettings(TestDoc());
     window_->ShowAtLastPlace();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get(), kWaitMs));
@@ -73,9 +105,12 @@ class XWindowTest : public test::StateTest {
     QTest::qWait(200);
   }
   void TearDown() override {
+    qApp->removeNativeEventFilter(&counter_);
     qApp->removeEventFilter(&counter_);
+    Ui_SetService(nullptr);
     test::TestDoc_Use(nullptr);
     window_.reset();
+    ui_.reset();
     StateTest::TearDown();
   }
 
@@ -94,22 +129,22 @@ class XWindowTest : public test::StateTest {
     const int before = counter_.releases;
     Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(p.x()), QString::number(p.y()),
          QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter_.releases > before; }, kWaitMs)) << "the click never came";
+    ASSERT_TRUE(CountReached([&] { return counter_.releases > before; })) << "the click never came";
   }
   void Click(QWidget* w) { ClickAt(w, w->rect().center()); }
   // Text typed as X keysyms (a character the keyboard has no key for is
   // given a spare keycode for the time it is typed), returned once the
-  // application has taken each key's release.
+  // application has taken each key's press.
   void Type(const QString& text) {
-    const int before = counter_.keyReleases;
+    const int before = counter_.keyPresses;
     Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter_.keyReleases >= before + int(text.size()); }, kWaitMs))
+    ASSERT_TRUE(CountReached([&] { return counter_.keyPresses >= before + int(text.size()); }))
         << "the keys never came";
   }
   void Keys(const QString& keys) {
-    const int before = counter_.keyReleases;
+    const int before = counter_.keyPresses;
     Xdo({QStringLiteral("key"), keys});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counter_.keyReleases > before; }, kWaitMs)) << "the key never came";
+    ASSERT_TRUE(CountReached([&] { return counter_.keyPresses > before; })) << "the key never came";
   }
   // The tool button of the drawing tool bar for tool number n, clicked.
   void Tool(int n) {
@@ -127,6 +162,50 @@ class XWindowTest : public test::StateTest {
     EXPECT_NE(w, nullptr) << name;
     return w;
   }
+  // The tool bar button of the action named name.
+  QWidget* ToolbarButton(const char* name) {
+    QAction* a = window_->findChild<QAction*>(QString::fromUtf8(name));
+    EXPECT_NE(a, nullptr) << name;
+    for (QToolBar* bar : window_->findChildren<QToolBar*>())
+      if (QWidget* w = a ? bar->widgetForAction(a) : nullptr) return w;
+    ADD_FAILURE() << "no tool bar button for " << name;
+    return nullptr;
+  }
+  // The menu of the menu bar named menuName opened with a click, and its
+  // entry named itemName clicked.
+  void MenuEntry(const char* menuName, const char* itemName) {
+    auto* menu = Find<QMenu>(menuName);
+    QAction* item = window_->findChild<QAction*>(QString::fromUtf8(itemName));
+    ASSERT_TRUE(menu && item) << itemName;
+    QMenuBar* bar = window_->menuBar();
+    ClickAt(bar, bar->actionGeometry(menu->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->isVisible() && !menu->actionGeometry(item).isEmpty(); }, kWaitMs));
+    QTest::qWait(100);  // the menu's own opening
+    ClickAt(menu, menu->actionGeometry(item).center());
+  }
+  // Runs handler in the first file dialog that start opens; a message box
+  // is answered and kept in messages.
+  void InFileDialog(const std::function<void(QFileDialog*)>& handler, const std::function<void()>& start,
+                    std::vector<QString>& messages) {
+    bool handled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* files = qobject_cast<QFileDialog*>(modal); files && !handled) {
+        handled = true;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(files, kWaitMs));
+        handler(files);
+      } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        messages.push_back(box->text());
+        box->accept();
+      }
+    });
+    poll.start(20);
+    start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handled && !QApplication::activeModalWidget(); }, kWaitMs))
+        << "no file dialog, or one left open";
+    poll.stop();
+  }
   // What the screen shows of widget w, read back from the X server.
   static QImage OnScreen(QWidget* w) {
     const QPoint at = w->mapToGlobal(QPoint());
@@ -140,6 +219,7 @@ class XWindowTest : public test::StateTest {
                                                  QDir(QString::fromLocal8Bit(dir)).filePath(name + QStringLiteral(".png"))});
   }
 
+  std::unique_ptr<QtUiService> ui_;
   std::unique_ptr<MainWindow> window_;
   QWidget* canvas_ = nullptr;
   EventCounter counter_;
@@ -206,6 +286,43 @@ TEST_F(XWindowTest, HandlesEncloseTheSymbolOnTheScreen) {
                                                  << found.ink.x() << "," << found.ink.y() << " " << found.ink.width() << "x"
                                                  << found.ink.height();
   }
+}
+
+// A name typed without ".kvz" in the save dialog, reached by the tool bar,
+// the menu and the key, saves a label file with the extension; the name
+// typed again without it in the open dialog opens that label.
+TEST_F(XWindowTest, ANameTypedWithoutItsExtensionSavesALabelThatOpensAgain) {
+  test::TempDir out;
+  std::vector<QString> messages;
+  const auto typeName = [&](const std::string& path) {
+    return [this, path](QFileDialog*) {
+      Type(QString::fromStdString(path));
+      Keys(QStringLiteral("Return"));
+    };
+  };
+  struct Route {
+    const char* name;
+    std::function<void()> start;
+  };
+  const Route routes[] = {
+      {"toolbar", [&] { Click(ToolbarButton("工具条_保存")); }},
+      {"menu", [&] { MenuEntry("标签菜单", "另存为..."); }},
+      {"key", [&] { Keys(QStringLiteral("ctrl+s")); }},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    Label_NewFromIniDefaults(TestDoc());
+    const std::string bare = out.File(std::string("bare_") + route.name);
+    InFileDialog(typeName(bare), route.start, messages);
+    if (std::string(route.name) == "toolbar") Screenshot(QStringLiteral("saved_bare"));
+    EXPECT_TRUE(File_IsRegular(bare + ".kvz"));
+    EXPECT_FALSE(File_IsRegular(bare));
+    EXPECT_EQ(TestDoc().labelFilePath, bare + ".kvz");
+  }
+  Label_NewFromIniDefaults(TestDoc());
+  InFileDialog(typeName(out.File("bare_key")), [&] { Keys(QStringLiteral("ctrl+o")); }, messages);
+  EXPECT_EQ(TestDoc().labelFilePath, out.File("bare_key.kvz"));
+  EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
 }
 
 // Chinese typed into the 2-D data box as X keysyms, then a click on a
