@@ -24,11 +24,14 @@ run_one() {
   # A label load needs little memory: a load that grows past 512 MB is a finding.
   local rss=2048
   [ "$(basename "$fuzzer")" = label_load_fuzzer ] && rss=512
+  # libFuzzer's per-input timeout is wall time: a hang is an input that runs
+  # for a minute, far above what a drawing under the sanitizers takes on a
+  # machine four times busier than its cores (a 1.5 s input took 11 s there).
   status=0
   TMPDIR="$work/tmp" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS=suppressions="$here/../tests/support/lsan.supp" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen \
-    "$fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb="$rss" -timeout=10 -seed="$seed" \
+    "$fuzzer" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb="$rss" -timeout=60 -seed="$seed" \
     -artifact_prefix="$(dirname "$fuzzer")/" -print_final_stats=1 "$work/found" "$work/seeds" \
     >"$work/log" 2>&1 || status=$?
   grep -E "^#[0-9]+.*(DONE|pulse)|^stat::|ERROR|SUMMARY|Test unit written|runtime error" "$work/log" | tail -n 30
