@@ -531,9 +531,8 @@ TEST_F(DataHostile, AWorkbookReadsPastItsBoundWhileItProgressesAndABombIsStillRe
 // program: under a limit of 64 MiB, 40 MB of rows fail as too large in the
 // reader, 4 MB of them are read.
 TEST_F(DataHostile, TheReadersAddressLimitEndsAResultThatOutgrowsIt) {
-#ifdef KV_ASAN
-  GTEST_SKIP() << "the reader runs without its memory limit under the sanitizers";
-#endif
+  if (test::kSanitized)
+    GTEST_SKIP() << "AddressSanitizer reserves its own memory; the reader runs without its address limit there";
   const std::string path = dir_.File("goods.db");
   sqlite3* made = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &made), SQLITE_OK);
