@@ -17,7 +17,9 @@
 #
 #   bench/data/honest_sources_bench.sh [BUILD_DIR] [SOURCES...]
 # SOURCES: any of sqlite csv xlsx text dbf mysql access (default all).
-# KV_BENCH_SMALL=1 runs only the 1,000-record rows. The folder of a run is
+# KV_BENCH_SMALL=1 runs only the 1,000-record rows; KV_BENCH_SIZES="100000
+# 200000" runs those sizes instead; KV_PEAK_PER_PROCESS=1 adds each process's
+# own peak (the program, its readers) under its row. The folder of a run is
 # removed after it (a full-size PDF is about 1.2 GB); df -h shows the disk.
 # For MariaDB run it under tests/data/run_with_mariadb.sh.
 set -eu
@@ -134,7 +136,7 @@ for kind in $sources; do
   if [ "$kind" = mysql ] && [ -z "${KORVANT_TEST_MYSQL_PORT:-}" ]; then
     echo "mysql: no server (run under tests/data/run_with_mariadb.sh)"; continue
   fi
-  sizes="1000 $(full "$kind")"
+  sizes=${KV_BENCH_SIZES:-"1000 $(full "$kind")"}
   [ "$kind" = access ] && sizes=0
   [ -n "${KV_BENCH_SMALL:-}" ] && sizes=${sizes%% *}
   for n in $sizes; do
@@ -143,7 +145,8 @@ for kind in $sources; do
     read -r status wall total single procs < <($peak "$korvant" -Print "$dir/label.kvz" 2>"$dir/stderr.txt")
     pages=$(pdfinfo "$dir/label.pdf" 2>/dev/null | awk '/^Pages:/ {print $2}')
     printf "%-7s %9s %7s %9s %10s %11s %6s %8s\n" "$kind" "$n" "$status" "$wall" "$total" "$single" "$procs" "${pages:--}"
-    [ "$status" = 0 ] || sed 's/^/    /' "$dir/stderr.txt" | grep -v XDG_RUNTIME | head -3
+    [ "$status" = 0 ] || grep -v 'XDG_RUNTIME\|^  [0-9]' "$dir/stderr.txt" | sed 's/^/    /' | head -3
+    [ -z "${KV_PEAK_PER_PROCESS:-}" ] || grep '^  [0-9]' "$dir/stderr.txt"
     rm -rf "$dir"
   done
 done

@@ -6,6 +6,7 @@
 
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -64,6 +65,7 @@ namespace {
 
 constexpr double kWatchStepSeconds = 0.25;
 constexpr double kStopGraceSeconds = 2;
+constexpr int kSheetsPerTrim = 1000;  // sheets between handing free heap pages back
 // libcups's own timeouts, and the socket's, so that a send the scheduler
 // does not take returns to libcups after a step instead of blocking.
 void Watch(http_t* http, SchedulerWatch& watch) {
@@ -448,6 +450,12 @@ void QtPrintJobDevice::PutSheet() {
   }
   sheetUsed_ = true;
   ++sheets_;
+  // The PDF engine allocates and frees two 16 MiB buffers a page, which the
+  // heap keeps for the next page; small blocks land in their tails, so page
+  // after page more of the kept memory is touched (40 MB resident after
+  // 550,000 pages).
+  // Handing the heap's free pages back now and then keeps it at what is live.
+  if (sheets_ % kSheetsPerTrim == 0) malloc_trim(0);
 }
 
 void QtPrintJobDevice::BeginDrawing() {
