@@ -255,7 +255,7 @@ TEST_F(DataHostile, RecordFilesThatHangOrOutgrowTheirReaderAreRefusedUnwritten) 
        "PRIMARY KEY, f1 AS (printf(''%.*c'', 400000000, ''x'')))' WHERE name = 'edb_records';"},
       {"hot journal", ""},
   };
-  setenv("KORVANT_STATEMENT_SECONDS", "1", 1);
+  const test::ScopedEnv bound("KORVANT_STATEMENT_SECONDS", "1");
   for (const Case& c : cases) {
     const std::string path = dir_.File(std::string(c.name).substr(0, 3) + ".edb");
     ASSERT_TRUE(Edb_Create(path, {{"name", false}}));
@@ -286,7 +286,6 @@ TEST_F(DataHostile, RecordFilesThatHangOrOutgrowTheirReaderAreRefusedUnwritten) 
       EXPECT_TRUE(std::filesystem::exists(file + "-journal")) << "the hot journal was rolled back";
     }
   }
-  unsetenv("KORVANT_STATEMENT_SECONDS");
 }
 
 TEST_F(DataHostile, DamagedFilesOfTheFragileLibrariesAreRefused) {
@@ -334,13 +333,12 @@ TEST_F(DataHostile, CrashesAndLimitsOfTheReaderChildAreRefusals) {
   // Where the system lets a process have a network of its own, the child
   // has one: nothing but the loopback device (two heading lines and lo).
   const bool ownNetwork = std::system("unshare -rn true 2>/dev/null") == 0;
-  const char* saved = std::getenv("KORVANT_HELPER_DIR");
-  const std::string savedDir = saved ? saved : "";
+  const test::ScopedEnv helperDir("KORVANT_HELPER_DIR");
   for (const Case& c : cases) {
     test::TempDir fake;
     const std::string program = fake.Write("korvant-file-reader", std::string("#!/bin/sh\n") + c.script + "\n");
     ::chmod(program.c_str(), 0755);
-    setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+    helperDir.Set(fake.path());
     // The wall bound is short only where it is the one cause that can end
     // the child; elsewhere it is far above the moment the child gives its
     // cause, so that a slow start cannot let it come first.
@@ -367,13 +365,11 @@ TEST_F(DataHostile, CrashesAndLimitsOfTheReaderChildAreRefusals) {
     const std::string program = fake.Write(
         "korvant-file-reader", "#!/bin/sh\n[ $(wc -l < /proc/net/dev) -le 3 ] && printf 'Z\\000\\000\\000\\000'\n");
     ::chmod(program.c_str(), 0755);
-    setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+    helperDir.Set(fake.path());
     WireResult out;
     std::string error;
     EXPECT_TRUE(Sandbox_Read({"xls", "x"}, SandboxLimits::ForFile(1024), out, error)) << "network devices: " << error;
   }
-  if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);
-  else unsetenv("KORVANT_HELPER_DIR");
 }
 
 // The data source reader as the program sees it: one that never answers
@@ -401,8 +397,7 @@ TEST_F(DataHostile, ADataSourceReaderThatHangsCrashesOrGarblesEndsItsCall) {
       {"opens, then sends a cut row", opened + "sleep 1; printf 'W\\003\\000\\000\\000abc'; exec sleep 300", true,
        kLong, "damaged reply"},
   };
-  const char* saved = std::getenv("KORVANT_HELPER_DIR");
-  const std::string savedDir = saved ? saved : "";
+  const test::ScopedEnv helperDir("KORVANT_HELPER_DIR");
   for (const Case& c : cases) {
     BackendOptions options;
     options.readOnly = true;
@@ -410,7 +405,7 @@ TEST_F(DataHostile, ADataSourceReaderThatHangsCrashesOrGarblesEndsItsCall) {
     test::TempDir fake;
     const std::string program = fake.Write("korvant-file-reader", "#!/bin/sh\n" + c.script + "\n");
     ::chmod(program.c_str(), 0755);
-    setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+    helperDir.Set(fake.path());
     std::string error;
     const auto start = std::chrono::steady_clock::now();
     auto db = Backend_OpenSqliteFile(fake.File("goods.db"), options, &error);
@@ -427,15 +422,15 @@ TEST_F(DataHostile, ADataSourceReaderThatHangsCrashesOrGarblesEndsItsCall) {
     EXPECT_LT(seconds, c.bound + 1 + kSlack) << c.name;
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
   }
-  if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);
-  else unsetenv("KORVANT_HELPER_DIR");
 }
 
 // The bound of a call while a file source reads its files counts from the
 // reader's last progress: a stand-in reader that reports progress every
-// tenth of a second for four seconds (twice the short bound, each report
-// far within it) opens and answers; one that then goes quiet is ended at
-// the bound. It takes each request before it answers.
+// tenth of a second for eight seconds (past the call's wait of its bound
+// and a second, each report far within it) opens and answers; one that
+// then goes quiet is ended at the bound. It takes each request before it
+// answers. The bound is far above the start of the stand-in, which a busy
+// machine has taken more than two seconds for.
 TEST_F(DataHostile, AReaderThatReportsProgressIsBoundedByTheTimeWithoutIt) {
   const char* script = R"(#!/usr/bin/env python3
 import os, struct, sys, time
@@ -446,7 +441,7 @@ def take():
     sys.stdin.buffer.read(struct.unpack("<I", head[1:])[0])
 def say(b): sys.stdout.buffer.write(b); sys.stdout.buffer.flush()
 def progress():
-    for _ in range(40):
+    for _ in range(80):
         say(b"+\0\0\0\0"); time.sleep(0.1)
 take(); progress()
 if quiet: time.sleep(300)
@@ -455,33 +450,28 @@ take(); progress()
 say(b"Z\6\0\0\0\1\0\0\0\0\0")
 take()
 )";
-  const char* saved = std::getenv("KORVANT_HELPER_DIR");
-  const std::string savedDir = saved ? saved : "";
   test::TempDir fake;
   const std::string program = fake.Write("korvant-file-reader", script);
   ::chmod(program.c_str(), 0755);
-  setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+  const test::ScopedEnv helper("KORVANT_HELPER_DIR", fake.path());
   BackendOptions options;
   options.readOnly = true;
-  options.connectTimeout = options.commandTimeout = 1;
+  options.connectTimeout = options.commandTimeout = 5;
   for (const bool quiet : {false, true}) {
-    setenv("KV_FAKE_QUIET", quiet ? "1" : "0", 1);
+    const test::ScopedEnv fakeQuiet("KV_FAKE_QUIET", quiet ? "1" : "0");
     std::string error;
     const auto start = std::chrono::steady_clock::now();
     auto db = Backend_Open("Driver={Microsoft Text Driver (*.txt; *.csv)};Dbq=" + fake.path() + ";", options, &error);
     if (quiet) {
       EXPECT_FALSE(db);
-      EXPECT_NE(error.find("did not answer within 2 s"), std::string::npos) << error;
+      EXPECT_NE(error.find("did not answer within 6 s"), std::string::npos) << error;
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      EXPECT_LT(seconds, 4 + 2 + kSlack);  // the progress, the bound: far below the sleep
+      EXPECT_LT(seconds, 8 + 6 + kSlack);  // the progress, the bound: far below the sleep
     } else {
       ASSERT_TRUE(db) << error;
       EXPECT_TRUE(db->Query("select 1")) << db->LastError();
     }
   }
-  unsetenv("KV_FAKE_QUIET");
-  if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);
-  else unsetenv("KORVANT_HELPER_DIR");
 }
 
 // A workbook of 300,000 rows read by the real reader under a bound of a
@@ -508,7 +498,7 @@ TEST_F(DataHostile, AWorkbookReadsPastItsBoundWhileItProgressesAndABombIsStillRe
   WriteZip(honest, parts);
   std::string().swap(parts[2].head);
   std::string().swap(sheet);
-  setenv("KORVANT_STATEMENT_SECONDS", "1", 1);
+  const test::ScopedEnv bound("KORVANT_STATEMENT_SECONDS", "1");
   {
     AdoConnection c;
     ASSERT_TRUE(c.OpenWithMode(ExcelText(honest), kAdoModeRead)) << c.LastError();
@@ -523,7 +513,6 @@ TEST_F(DataHostile, AWorkbookReadsPastItsBoundWhileItProgressesAndABombIsStillRe
   const std::string bomb = dir_.File("bomb.xlsx");
   WriteZip(bomb, parts);
   ExpectRefused("a sheet inflating a thousandfold", ExcelText(bomb), "select * from [Sheet1$]");
-  unsetenv("KORVANT_STATEMENT_SECONDS");
 }
 
 // The reader's address limit, reached by a result held whole (a data
@@ -581,17 +570,14 @@ TEST_F(DataHostile, AStopEndsTheReadersCall) {
   EXPECT_FALSE(db->Query("with recursive c(x) as (select 1 union all select x + 1 from c) select count(*) from c"));
   EXPECT_EQ(db->LastFailure(), BackendFailure::kStopped) << db->LastError();
   EXPECT_NE(db->LastError().find("stopped"), std::string::npos) << db->LastError();
-  const char* saved = std::getenv("KORVANT_HELPER_DIR");
-  const std::string savedDir = saved ? saved : "";
+  const test::ScopedEnv helperDir("KORVANT_HELPER_DIR");
   test::TempDir fake;
   const std::string program = fake.Write("korvant-file-reader", "#!/bin/sh\nexec sleep 300\n");
   ::chmod(program.c_str(), 0755);
-  setenv("KORVANT_HELPER_DIR", fake.path().c_str(), 1);
+  helperDir.Set(fake.path());
   BackendFailure why = BackendFailure::kNone;
   EXPECT_FALSE(Backend_OpenSqliteFile(path, options, &error, &why));
   EXPECT_EQ(why, BackendFailure::kStopped) << error;
-  if (saved) setenv("KORVANT_HELPER_DIR", savedDir.c_str(), 1);
-  else unsetenv("KORVANT_HELPER_DIR");
   StopRequest_WithdrawUsers();
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2 * kSlack);
 }

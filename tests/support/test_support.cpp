@@ -214,6 +214,19 @@ double ProcessorSeconds() {
   return seconds;
 }
 
+ScopedEnv::ScopedEnv(std::string name) : name_(std::move(name)) {
+  if (const char* was = std::getenv(name_.c_str())) was_ = was;
+}
+
+ScopedEnv::ScopedEnv(std::string name, const std::string& value) : ScopedEnv(std::move(name)) { Set(value); }
+
+ScopedEnv::~ScopedEnv() {
+  if (was_) ::setenv(name_.c_str(), was_->c_str(), 1);
+  else ::unsetenv(name_.c_str());
+}
+
+void ScopedEnv::Set(const std::string& value) const { ::setenv(name_.c_str(), value.c_str(), 1); }
+
 double ThreadSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

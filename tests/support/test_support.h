@@ -53,6 +53,23 @@ T Changed(T value, Change&& change) {
   return value;
 }
 
+// An environment variable set for a scope (from the start, or from Set),
+// and as it was again at the scope's end, also when an assertion ends the
+// test early: no later test of the process meets it.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(std::string name);
+  ScopedEnv(std::string name, const std::string& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  void Set(const std::string& value) const;
+
+ private:
+  std::string name_;
+  std::optional<std::string> was_;
+};
+
 // A fresh folder under $TMPDIR, removed with everything in it at the end.
 class TempDir {
  public:

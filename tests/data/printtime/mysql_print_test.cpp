@@ -100,8 +100,11 @@ TEST_F(MysqlPrintTest, CountsAndTheCopiesSum) {
 // A statement of 10^7 rows is counted as the rows arrive, none held; at
 // print time the records of a statement of 10^6 rows are kept by the reader
 // and read a window at a time: the last one reads, and neither the program
-// nor the reader holds them.
+// nor the reader holds them. The statements run under a bound far above
+// their work (a busy machine took more than the usual 30 s to keep the
+// million rows): the verdicts are about what is held.
 TEST_F(MysqlPrintTest, TenMillionRowsAreCountedWithoutBeingHeld) {
+  const test::ScopedEnv statementBound("KORVANT_STATEMENT_SECONDS", "900");
   settings_.mysql.rangeOrStatement = "sql|select seq from seq_1_to_10000000";
   CountFailure failure;
   EXPECT_EQ(DataSource_CountRecords(TestDoc(), settings_, &failure), 10000000);
