@@ -173,7 +173,7 @@ class DataLimit {
 };
 
 TEST_F(LabelHostileTest, AllocationFailureRefusesTheLoad) {
-  if (test::kSanitized) GTEST_SKIP() << "a sanitizer reserves its own memory; a data limit does not apply";
+  if (test::kSanitized) GTEST_SKIP() << "AddressSanitizer reserves its own memory; a data limit does not apply";
   // Two embedded pictures of 8 MB each; the memory left allows only part
   // of the file, wherever the reader happens to run out. Large blocks are
   // always mapped afresh (no reuse of what earlier tests freed), so the
