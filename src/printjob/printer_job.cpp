@@ -51,6 +51,9 @@ struct SchedulerWatch {
   double quietSeconds = 30;
   std::chrono::steady_clock::time_point progress;
   int queued = -1;  // the socket's unsent bytes at the last look
+  // The request's end is on its way: what the socket holds reaches the
+  // scheduler even after a close, so a stop no longer ends the wait.
+  bool whole = false;
   End end = End::kNone;
 
   void Restart() {
@@ -118,7 +121,7 @@ int SchedulerWatch::KeepWaiting(http_t* http, void* data) {
     w.queued = queued;
   }
   const double quiet = std::chrono::duration<double>(now - w.progress).count();
-  if (PrintJob_StopRequested() && w.queued > 0 && quiet >= kStopGraceSeconds) {
+  if (PrintJob_StopRequested() && !w.whole && w.queued > 0 && quiet >= kStopGraceSeconds) {
     w.end = End::kStopped;
     return 0;
   }
@@ -358,6 +361,7 @@ void QtPrintJobDevice::CupsFailed(const char* fallback) {
 void QtPrintJobDevice::WatchConnection() {
   if (!watch_) watch_ = std::make_unique<SchedulerWatch>();
   watch_->quietSeconds = Printer_AnswerSeconds();
+  watch_->whole = false;
   Watch(http_, *watch_);
 }
 
@@ -500,6 +504,7 @@ bool QtPrintJobDevice::Finish(bool opened) {
     // asking the watch, and a scheduler may save its job files between the
     // answer's header and its body: the answer gets the whole quiet bound.
     watch_->Restart();
+    watch_->whole = true;
     httpSetTimeout(http_, watch_->quietSeconds, &SchedulerWatch::KeepWaiting, watch_.get());
   }
   bool taken = false;

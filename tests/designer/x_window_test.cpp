@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -320,7 +321,23 @@ TEST_F(XWindowTest, ANameTypedWithoutItsExtensionSavesALabelThatOpensAgain) {
     EXPECT_EQ(TestDoc().labelFilePath, bare + ".kvz");
   }
   Label_NewFromIniDefaults(TestDoc());
-  InFileDialog(typeName(out.File("bare_key")), [&] { Keys(QStringLiteral("ctrl+o")); }, messages);
+  // In the open dialog the user is in the label's folder and types its bare
+  // name: the typed text is checked before Return, as a path typed as X keys
+  // while the dialog's completer lists the folder can lose a key on a busy
+  // machine.
+  const auto openBare = [&](QFileDialog* dialog) {
+    dialog->setDirectory(QFileInfo(QString::fromStdString(out.File("bare_key"))).absolutePath());
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    for (int tries = 0; tries < 3; ++tries) {
+      edit->clear();
+      Type(QStringLiteral("bare_key"));
+      if (QTest::qWaitFor([&] { return edit->text() == QStringLiteral("bare_key"); }, 5000)) break;
+    }
+    ASSERT_EQ(edit->text().toStdString(), "bare_key");
+    Keys(QStringLiteral("Return"));
+  };
+  InFileDialog(openBare, [&] { Keys(QStringLiteral("ctrl+o")); }, messages);
   EXPECT_EQ(TestDoc().labelFilePath, out.File("bare_key.kvz"));
   EXPECT_TRUE(messages.empty()) << messages.front().toStdString();
 }

@@ -40,11 +40,11 @@ start_job() {
 }
 
 # SIGTERM: the job ends as stopped, and what was drawn prints. A scheduler
-# that takes none of the job for half a second after the stop is taken for
-# a frozen one, and the job is said cancelled instead: a busy machine's
-# scheduler, writing its files to a busy disk, may be that slow. Either is
-# the program's answer, and in either the queue holds the job whole or not
-# at all.
+# that takes none of the job for two seconds while its document is still
+# being sent is taken for a frozen one, and the job is said cancelled
+# instead: a busy machine's scheduler may be that slow. Either is the
+# program's answer; in either the queue holds the job whole or not at all,
+# and a job said cancelled never prints.
 start_job
 kill -TERM $pid
 wait $pid
@@ -56,7 +56,7 @@ grep -q "打印机没有" "$work/stderr" && { cat "$work/stderr" >&2; fail "the 
 cancelled=
 if grep -q "打印被中止，没有送完的打印任务已取消：$queue" "$work/stderr"; then
   cancelled=1
-  echo "SIGTERM: the scheduler took nothing for half a second, and the job was said cancelled"
+  echo "SIGTERM: the scheduler took nothing for two seconds, and the job was said cancelled"
   for _ in $(seq 1200); do [ -z "$(lpstat -o "$queue" 2>/dev/null)" ] && break; sleep 0.1; done
   [ -z "$(lpstat -o "$queue")" ] || { lpstat -o "$queue" >&2; fail "the cancelled job waits in the queue"; }
   printed=$(ls "$work/out/$queue"/*.pdf 2>/dev/null | head -1)
@@ -66,9 +66,7 @@ else
   [ -n "$printed" ] || fail "the labels drawn before SIGTERM were not printed"
 fi
 if [ -n "$printed" ]; then
-  # The scheduler, once it reads again, may take the whole of a document
-  # that was in its socket when the job gave up on it.
-  [ -n "$cancelled" ] && echo "the job said cancelled was printed: its whole document was on its way"
+  [ -n "$cancelled" ] && fail "the job said cancelled was printed"
   pages=$(pdfinfo "$printed" | awk '/^Pages:/ {print $2}')
   sent=$(ls "$work"/spool/d*-001 | head -1)
   sent_pages=$(pdfinfo "$sent" | awk '/^Pages:/ {print $2}')
