@@ -295,9 +295,20 @@ TEST_F(XWindowTest, HandlesEncloseTheSymbolOnTheScreen) {
 TEST_F(XWindowTest, ANameTypedWithoutItsExtensionSavesALabelThatOpensAgain) {
   test::TempDir out;
   std::vector<QString> messages;
+  // The name typed as X keys, checked in the dialog's name box before
+  // Return: a busy machine's X server can lose a key (a path's leading
+  // slash was seen lost), which is the tool's fault, not the dialog's.
   const auto typeName = [&](const std::string& path) {
-    return [this, path](QFileDialog*) {
-      Type(QString::fromStdString(path));
+    return [this, path](QFileDialog* dialog) {
+      const QString name = QString::fromStdString(path);
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      for (int tries = 0; tries < 3; ++tries) {
+        edit->clear();
+        Type(name);
+        if (QTest::qWaitFor([&] { return edit->text() == name; }, 5000)) break;
+      }
+      ASSERT_EQ(edit->text().toStdString(), path);
       Keys(QStringLiteral("Return"));
     };
   };
@@ -321,21 +332,10 @@ TEST_F(XWindowTest, ANameTypedWithoutItsExtensionSavesALabelThatOpensAgain) {
     EXPECT_EQ(TestDoc().labelFilePath, bare + ".kvz");
   }
   Label_NewFromIniDefaults(TestDoc());
-  // In the open dialog the user is in the label's folder and types its bare
-  // name: the typed text is checked before Return, as a path typed as X keys
-  // while the dialog's completer lists the folder can lose a key on a busy
-  // machine.
+  // In the open dialog the user is in the label's folder and types its bare name.
   const auto openBare = [&](QFileDialog* dialog) {
     dialog->setDirectory(QFileInfo(QString::fromStdString(out.File("bare_key"))).absolutePath());
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(edit, nullptr);
-    for (int tries = 0; tries < 3; ++tries) {
-      edit->clear();
-      Type(QStringLiteral("bare_key"));
-      if (QTest::qWaitFor([&] { return edit->text() == QStringLiteral("bare_key"); }, 5000)) break;
-    }
-    ASSERT_EQ(edit->text().toStdString(), "bare_key");
-    Keys(QStringLiteral("Return"));
+    typeName("bare_key")(dialog);
   };
   InFileDialog(openBare, [&] { Keys(QStringLiteral("ctrl+o")); }, messages);
   EXPECT_EQ(TestDoc().labelFilePath, out.File("bare_key.kvz"));
